@@ -5,11 +5,15 @@
 
 #include <QFileInfo>
 
-FileAnswer AskFile(const QString& path) {
+FileAnswer AskFile(const QString& path, QString* target) {
     if (path.isEmpty()) return FileAnswer::Missing;
     const std::optional<volume::PathState> state = volume::AskPath(path);
     if (!state) return FileAnswer::NoAnswer;
-    if (state->Exists && !state->IsFolder) return FileAnswer::There;
+    if (state->Exists && !state->IsFolder) {
+        if (target) *target = state->Target;
+        return FileAnswer::There;
+    }
+    if (target) *target = path;
     // A name with wildcards may still match another file of its folder: its entries are asked
     // too, since the mount may fall silent between the two asks.
     const QFileInfo info(path); // the name's text alone: nothing is asked of the file system

@@ -5,8 +5,10 @@
 #include "dao/dao.h"
 #include "filebytes.h"
 #include "playback/playlistfiles.h"
+#include "renameplanrows.h"
 #include "safefile.h"
 #include "schema.h"
+#include "sharechild.h"
 #include "textlines.h"
 #include "trackpathkey.h"
 
@@ -27,6 +29,7 @@
 
 #include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -1105,8 +1108,10 @@ TEST(Process, WhatACopyToFolderKilledInsideAFileLeftGoesAtTheNextStart) {
 // their server.
 class MountedProbe {
 public:
-    MountedProbe(const QProcessEnvironment& env, const QStringList& args) {
-        start(mounts, QStringLiteral(CANTORRA_SHAREMOUNT_EXE), env, args);
+    // Inside the test's own share already, `program` is the probe itself.
+    MountedProbe(const QProcessEnvironment& env, const QStringList& args,
+                 const QString& program = QStringLiteral(CANTORRA_SHAREMOUNT_EXE)) {
+        start(mounts, program, env, args);
     }
     ~MountedProbe() {
         if (mounts.state() == QProcess::NotRunning) return;
@@ -1405,6 +1410,21 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
                                       .arg(dest, farSilent)));
         EXPECT_EQ(FileBytes(dest + QStringLiteral("/near.mp3")), FileBytes(near));
     };
+    // Lost relinked to the links' folder, its key the file its link leads to in the share.
+    const auto lostRelinked = [&] {
+        auto db = w.open();
+        auto rs = db->OpenRecordset(QStringLiteral(
+            "SELECT [FilePath], [FriendlyFilePathID] FROM [MediaFiles] WHERE [Title] = 'Lost'"));
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_EQ(rs->Value(QStringLiteral("FilePath")).toString().toStdString(), links.toStdString());
+        EXPECT_EQ(rs->Value(QStringLiteral("FriendlyFilePathID")).toString().toStdString(),
+                  catalogue::TrackPathKey(far).toStdString());
+        rs.reset();
+        db->Close();
+    };
+    // The look at the share's file at which the share falls silent in the relinks: just after the
+    // window's asks (the list's, the folder dialog's and Update Path's own) found it there.
+    constexpr int kRelinkLook = 5;
     // What the end of a case awaits once the window's part is told.
     enum class End {
         Held,     // SIGTERM with a thread the kernel holds on the silent share
@@ -1416,9 +1436,9 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
         QString folder;
         End end;
         std::function<void(const QStringList&)> check; // what the window told, a line each
-        // The share falls silent at the second look at the share's file: after the window's ask
-        // answered that it is there.
-        bool late = false;
+        // The share falls silent at this look at the share's file (0: by the probe alone): after
+        // the window's own ask answered that it is there.
+        int late = 0;
     } cases[] = {
         {"play", dest, End::Held,
          [&](const QStringList& told) {
@@ -1446,7 +1466,7 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
          [&](const QStringList& told) {
              EXPECT_EQ(told.filter(QStringLiteral("could not be played")).size(), 1);
          },
-         true},
+         2},
         {"end", dest, End::Held,
          [&](const QStringList& told) {
              // Played again after an end, the share's entry passed over without a box.
@@ -1481,8 +1501,30 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
                                                       "answer. Type or choose a folder, or Cancel.")
                                            .arg(links)));
          }},
+        // Update Folder, then Replace Path, on a folder whose "lost.mp3" is a link into the share,
+        // which falls silent just after the window's own asks found the file there: the track is
+        // relinked, its key spelt from what the ask found (the file is not asked again).
+        {"path-link-late", links, End::Held,
+         [&](const QStringList& told) {
+             EXPECT_EQ(told.filter(QStringLiteral("rows: ")),
+                       QStringList(QStringLiteral(
+                           "rows: big.mp3=OK near.mp3=OK lost.mp3=OK gone.mp3=Missed far.mp3=OK")));
+             EXPECT_TRUE(told.filter(QStringLiteral("box ")).isEmpty());
+             lostRelinked();
+         },
+         kRelinkLook},
+        {"replace-late", links, End::Held,
+         [&](const QStringList& told) {
+             EXPECT_EQ(told.filter(QStringLiteral("rows: ")),
+                       QStringList(QStringLiteral(
+                           "rows: big.mp3=OK near.mp3=OK lost.mp3=OK gone.mp3=Missed far.mp3=OK")));
+             EXPECT_EQ(told.filter(QStringLiteral("box ")),
+                       QStringList(QStringLiteral("box Replace Path: 1 path replaced.")));
+             lostRelinked();
+         },
+         kRelinkLook},
         {"copyfrom", dest, End::Held, copiedButFar},
-        {"copyfrom-late", dest, End::Held, copiedButFar, true},
+        {"copyfrom-late", dest, End::Held, copiedButFar, 2},
         {"copyinto-cancel", share, End::Answered,
          [&](const QStringList& told) {
              EXPECT_TRUE(told.contains(QStringLiteral("ended")));
@@ -1498,6 +1540,15 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.step) + (c.end == End::Unread ? " (requests unread)" : ""));
+        // Lost is missing again, wherever a case relinked it.
+        {
+            auto db = w.open();
+            db->Execute(
+                QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1', [FriendlyFilePathID] = Null "
+                               "WHERE [Title] = 'Lost'")
+                    .arg(lost));
+            db->Close();
+        }
         QFile::remove(quiet);
         QFile::remove(playList);
         for (const QString& folder : {dest, served})
@@ -1505,7 +1556,8 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
                 if (name != QLatin1String("far.mp3")) QFile::remove(folder + QLatin1Char('/') + name);
         QStringList args;
         if (c.end == End::Unread) args << QStringLiteral("--unread");
-        if (c.late) args << QStringLiteral("--quiet-at") << QStringLiteral("far.mp3") << QStringLiteral("2");
+        if (c.late > 0)
+            args << QStringLiteral("--quiet-at") << QStringLiteral("far.mp3") << QString::number(c.late);
         args << QStringLiteral("--quiet-file") << quiet << share << served << QStringLiteral("--")
              << QStringLiteral(CANTORRA_SHARETRACKS_PROBE_EXE) << QLatin1String(c.step) << c.folder << quiet;
         MountedProbe run(w.env(QStringLiteral("share")), args);
@@ -1575,4 +1627,203 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
         EXPECT_EQ(next.exitCode(), 0);
         // What the kernel holds goes with the mounts, when the harness is ended (MountedProbe).
     }
+}
+
+// Three tracks, two on a share of the test's own (sharemount, in whose mount namespace this test
+// runs again) and one on the local disk, through the real program. Rename Files with the share
+// falling silent once the names are previewed: the local file is renamed, the share's rows keep
+// their names and the files are named as not answering, the window turning in every slice;
+// SIGTERM runs the exit sequence and a new start works with the share still silent. Once the
+// share answers, a Rename Files killed just after its last rename leaves its plan; an opening with
+// the share silent shows the window without a still slice, says once which files do not answer
+// and keeps the plan whole, as does the start after it; once the share answers, the next opening
+// gives every track the file that holds its own bytes, and the plan goes.
+TEST(Process, RenameFilesAndTheOpeningAfterItNeverWaitOnASilentShare) {
+    const char* const inside = "CANTORRA_PROCESS_SHARE_AT";
+    const QString at = qEnvironmentVariable(inside);
+    if (at.isEmpty()) {
+        if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+        const ShareScratch scratch;
+        ASSERT_TRUE(scratch.Made());
+        for (const char* name : {"far.mp3", "wide.mp3"}) {
+            QFile f(scratch.root + QStringLiteral("/served/") + QLatin1String(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("the bytes of ") + name);
+        }
+        scratch.RunTest(inside,
+                        QStringLiteral("Process.RenameFilesAndTheOpeningAfterItNeverWaitOnASilentShare"),
+                        {QStringLiteral("--quiet-file"), scratch.root + QStringLiteral("/quiet")});
+        return;
+    }
+    const QString share = at + QStringLiteral("/share"), served = at + QStringLiteral("/served");
+    const QString quiet = at + QStringLiteral("/quiet");
+    RenameWorld w(QStringLiteral("rename on a share"));
+    ASSERT_TRUE(QDir().mkpath(w.files));
+    {
+        QFile f(w.files + QStringLiteral("/near.mp3"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the bytes of near.mp3");
+    }
+    {
+        auto db = w.open();
+        for (const auto& [title, folder, file] :
+             {std::tuple{"Far", share, "far.mp3"}, std::tuple{"Wide", share, "wide.mp3"},
+              std::tuple{"Near", w.files, "near.mp3"}})
+            db->Execute(QStringLiteral("INSERT INTO [MediaFiles] ([Title], [Artist], [FilePath], [FileName], "
+                                       "[FriendlyFilePathID], [Format]) VALUES ('%1', 'Zelnor', '%2', '%3', "
+                                       "'%2/%3', 'MP3')")
+                            .arg(QLatin1String(title), folder, QLatin1String(file)));
+        db->Close();
+    }
+    // Each track's file, "Title=FileName" in the order of the titles.
+    const auto named = [&] {
+        QStringList rows;
+        auto db = w.open();
+        for (auto rs = db->OpenRecordset(
+                 QStringLiteral("SELECT [Title], [FileName] FROM [MediaFiles] ORDER BY [Title]"));
+             !rs->Eof(); rs->MoveNext())
+            rows << rs->Value(QStringLiteral("Title")).toString() + QLatin1Char('=') +
+                        rs->Value(QStringLiteral("FileName")).toString();
+        db->Close();
+        return rows.join(QLatin1Char(' ')).toStdString();
+    };
+    const auto plan = [&] {
+        auto db = w.open();
+        const QString text = catalogue::ReadRenamePlan(*db);
+        db->Close();
+        return text;
+    };
+    const auto answerAgain = [&] {
+        QFile::remove(quiet);
+        ASSERT_EQ(::kill(::getppid(), SIGUSR2), 0);
+    };
+    const QString lock = w.home + QStringLiteral("/cantorra-database.lock");
+    const QString playList = w.home + QStringLiteral("/Databases/music.dat");
+    // SIGTERM: the exit sequence runs (the lock goes, the play list is saved), though the process
+    // may stay while the kernel holds a thread of it on the silent share.
+    const auto terminate = [&](qint64 pid, const std::string& told) {
+        QFile::remove(playList);
+        ASSERT_EQ(::kill(pid_t(pid), SIGTERM), 0);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !QFileInfo::exists(lock) && QFileInfo::exists(playList); }, 30000))
+            << "the exit sequence did not run\n"
+            << told;
+    };
+    // The real program started until it is ready, then SIGTERM; what it wrote on its error output,
+    // where CANTORRA_AUTO_ANSWER has each box written as "MsgBox: <title>: <text>". The process is
+    // left to end: a thread of it may wait on the silent share.
+    const auto startAndEnd = [&](QProcess& p, const QString& tag) {
+        start(p, kProgram, w.env(tag));
+        EXPECT_TRUE(waitFor(w.readyFile(tag), 60000)) << p.readAllStandardError().toStdString();
+        terminate(p.processId(), std::string());
+        return QString::fromLocal8Bit(p.readAllStandardError());
+    };
+    // The program ended once it could, with its exit code 0.
+    const auto ended = [](QProcess& p) {
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0);
+    };
+    const auto probe = [&](const QString& step, const QString& tag) {
+        auto run = std::make_unique<MountedProbe>(w.env(tag), QStringList{step, QString(), quiet},
+                                                  QStringLiteral(CANTORRA_SHARETRACKS_PROBE_EXE));
+        EXPECT_TRUE(run->Settle({QStringLiteral("waiting")})) << run->Told();
+        return run;
+    };
+
+    // Rename Files, the share silent once the names are previewed.
+    const auto renaming = probe(QStringLiteral("rename"), QStringLiteral("rename"));
+    {
+        const QStringList& told = renaming->lines;
+        SCOPED_TRACE(renaming->Told());
+        EXPECT_TRUE(told.filter(QStringLiteral("still ")).isEmpty());
+        EXPECT_EQ(told.filter(QStringLiteral("rename rows: ")),
+                  QStringList(
+                      QStringLiteral("rename rows: far.mp3=No answer wide.mp3=No answer Near.mp3=Success")));
+        EXPECT_EQ(told.filter(QStringLiteral("box ")),
+                  QStringList({QStringLiteral("box Rename Files: Are you sure you want to rename files? This "
+                                              "action will affect files in your hard disk."),
+                               QStringLiteral("box Rename Files: These 2 files do not answer:|%1/far.mp3|%1/"
+                                              "wide.mp3|Their tracks keep their names until the files answer "
+                                              "again.")
+                                   .arg(share)}));
+    }
+    ASSERT_NO_FATAL_FAILURE(terminate(renaming->probe, renaming->Told()));
+    EXPECT_EQ(named(), "Far=far.mp3 Near=Near.mp3 Wide=wide.mp3");
+    EXPECT_TRUE(plan().isNull());
+    // A new start, the share still silent.
+    QProcess silentStart;
+    const QString saidSilent = startAndEnd(silentStart, QStringLiteral("silent"));
+    EXPECT_FALSE(saidSilent.contains(QStringLiteral("MsgBox: "))) << saidSilent.toStdString();
+    ended(silentStart);
+    ASSERT_NO_FATAL_FAILURE(answerAgain());
+    EXPECT_TRUE(renaming->mounts.waitForFinished(60000)) << renaming->Told();
+
+    // Rename Files with Use Artist Name and Use Title, killed just after its last rename (the
+    // local file's), before the rows are written.
+    {
+        QProcessEnvironment killed = w.env(QStringLiteral("killed"));
+        killed.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_RENAME));
+        killed.insert(QStringLiteral("CANTORRA_KILL_AT"), QStringLiteral("renamed:/Zelnor_Near.mp3"));
+        killed.insert(QStringLiteral("CANTORRA_RENAME_WITH_ARTIST"), QStringLiteral("1"));
+        ASSERT_NO_FATAL_FAILURE(RenameWorld::runKilled(killed));
+    }
+    EXPECT_EQ(QDir(served).entryList(QDir::Files, QDir::Name).join(QLatin1Char(' ')).toStdString(),
+              "Zelnor_Far.mp3 Zelnor_Wide.mp3");
+    EXPECT_EQ(named(), "Far=far.mp3 Near=Near.mp3 Wide=wide.mp3");
+    const QString stopped = plan();
+    ASSERT_FALSE(stopped.isEmpty());
+
+    // The openings with the share silent.
+    {
+        QFile made(quiet);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    const QString toldSilent =
+        QStringLiteral("These 2 files do not answer:|%1/far.mp3|%1/wide.mp3|A Rename Files "
+                       "that was stopped may have renamed them. Their tracks keep their "
+                       "names until the catalogue is opened with the files answering.")
+            .arg(share);
+    const auto opening = probe(QStringLiteral("open"), QStringLiteral("open"));
+    {
+        const QStringList& told = opening->lines;
+        SCOPED_TRACE(opening->Told());
+        EXPECT_TRUE(told.filter(QStringLiteral("still ")).isEmpty());
+        EXPECT_EQ(told.filter(QStringLiteral("box ")),
+                  QStringList(QStringLiteral("box Rename Files: ") + toldSilent));
+    }
+    ASSERT_NO_FATAL_FAILURE(terminate(opening->probe, opening->Told()));
+    EXPECT_EQ(plan().toStdString(), stopped.toStdString());
+    EXPECT_EQ(named(), "Far=far.mp3 Near=Near.mp3 Wide=wide.mp3");
+    QProcess silentAgain;
+    const QString saidAgain = startAndEnd(silentAgain, QStringLiteral("silent again"));
+    EXPECT_EQ(saidAgain.count(QStringLiteral("MsgBox: ")), 1) << saidAgain.toStdString();
+    EXPECT_TRUE(saidAgain.contains(QStringLiteral("MsgBox: Rename Files: ") +
+                                   QString(toldSilent).replace(QLatin1Char('|'), QLatin1Char('\n'))))
+        << saidAgain.toStdString();
+    EXPECT_EQ(plan().toStdString(), stopped.toStdString());
+
+    // Once the share answers.
+    ASSERT_NO_FATAL_FAILURE(answerAgain());
+    EXPECT_TRUE(opening->mounts.waitForFinished(60000)) << opening->Told();
+    ended(silentAgain);
+    QProcess answering;
+    const QString saidAnswering = startAndEnd(answering, QStringLiteral("answering"));
+    EXPECT_FALSE(saidAnswering.contains(QStringLiteral("MsgBox: "))) << saidAnswering.toStdString();
+    ended(answering);
+    EXPECT_EQ(named(), "Far=Zelnor_Far.mp3 Near=Zelnor_Near.mp3 Wide=Zelnor_Wide.mp3");
+    EXPECT_TRUE(plan().isNull());
+    auto db = w.open();
+    for (auto rs = db->OpenRecordset(QStringLiteral(
+             "SELECT [Title], [FilePath], [FileName], [FriendlyFilePathID] FROM [MediaFiles]"));
+         !rs->Eof(); rs->MoveNext()) {
+        const QString path = rs->Value(QStringLiteral("FilePath")).toString() + QLatin1Char('/') +
+                             rs->Value(QStringLiteral("FileName")).toString();
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(rs->Value(QStringLiteral("FriendlyFilePathID")).toString().toStdString(),
+                  path.toStdString());
+        EXPECT_EQ(FileBytes(path), QByteArray("the bytes of ") +
+                                       rs->Value(QStringLiteral("Title")).toString().toLower().toUtf8() +
+                                       ".mp3");
+    }
+    db->Close();
 }

@@ -467,14 +467,17 @@ void Form6::TavButton3_Click() {
         }
         if (choice.folder.trimmed().isEmpty()) break; // cancelled
         const QString folder = relink::WithoutTrailingSlash(choice.folder);
-        const FileAnswer there = AskFile(folder + QLatin1Char('/') + name);
+        // The key is spelt from what this ask found: the file is not asked again.
+        QString file;
+        const FileAnswer there = AskFile(folder + QLatin1Char('/') + name, &file);
         if (there == FileAnswer::NoAnswer) silent << folder + QLatin1Char('/') + name;
         if (there != FileAnswer::There) {
             if (there == FileAnswer::Missing) notThere << name;
             continue;
         }
         try {
-            if (!db_ || !relink::RelinkTrack(*db_, RozadGrid1->CellText(row, ColId).toLongLong(), folder))
+            if (!db_ ||
+                !relink::RelinkTrack(*db_, RozadGrid1->CellText(row, ColId).toLongLong(), folder, file))
                 continue;
         } catch (const dao::DaoError&) {
             continue;
@@ -519,11 +522,13 @@ void Form6::TavButton5_Click() {
         if (!folder) continue;
         ++matched;
         const QString path = *folder + QLatin1Char('/') + RozadGrid1->CellText(row, ColFileName);
-        const FileAnswer there = AskFile(path);
+        QString file;
+        const FileAnswer there = AskFile(path, &file);
         if (there == FileAnswer::NoAnswer) silent << path;
         if (there != FileAnswer::There) continue;
         try {
-            if (!db_ || !relink::RelinkTrack(*db_, RozadGrid1->CellText(row, ColId).toLongLong(), *folder))
+            if (!db_ ||
+                !relink::RelinkTrack(*db_, RozadGrid1->CellText(row, ColId).toLongLong(), *folder, file))
                 continue;
         } catch (const dao::DaoError&) {
             continue;
