@@ -1629,56 +1629,53 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
     }
 }
 
-// Three tracks, two on a share of the test's own (sharemount, in whose mount namespace this test
-// runs again) and one on the local disk, through the real program. Rename Files with the share
-// falling silent once the names are previewed: the local file is renamed, the share's rows keep
-// their names and the files are named as not answering, the window turning in every slice;
-// SIGTERM runs the exit sequence and a new start works with the share still silent. Once the
-// share answers, a Rename Files killed just after its last rename leaves its plan; an opening with
-// the share silent shows the window without a still slice, says once which files do not answer
-// and keeps the plan whole, as does the start after it; once the share answers, the next opening
-// gives every track the file that holds its own bytes, and the plan goes.
-TEST(Process, RenameFilesAndTheOpeningAfterItNeverWaitOnASilentShare) {
-    const char* const inside = "CANTORRA_PROCESS_SHARE_AT";
-    const QString at = qEnvironmentVariable(inside);
-    if (at.isEmpty()) {
-        if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+// Rename Files and the openings after it beside a share of the test's own (sharemount), this test
+// run again in its mount namespace: a world of three tracks, "Far" and "Wide" with their files on
+// the share and "Near" on the local disk, each file holding "the bytes of <its name>", and the real
+// program run there.
+class ShareRenameWorld : public RenameWorld {
+public:
+    static constexpr const char* kInside = "CANTORRA_PROCESS_SHARE_AT"; // the scratch folder, in the child
+
+    // The parent's part: lays out the share and runs `test` again inside it, the share falling
+    // silent once "quiet" in its folder exists. True in the child.
+    static bool Inside(const char* test, bool* skipped) {
+        if (qEnvironmentVariableIsSet(kInside)) return true;
+        if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) {
+            *skipped = true;
+            return false;
+        }
         const ShareScratch scratch;
-        ASSERT_TRUE(scratch.Made());
+        EXPECT_TRUE(scratch.Made());
         for (const char* name : {"far.mp3", "wide.mp3"}) {
             QFile f(scratch.root + QStringLiteral("/served/") + QLatin1String(name));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(QByteArray("the bytes of ") + name);
         }
-        scratch.RunTest(inside,
-                        QStringLiteral("Process.RenameFilesAndTheOpeningAfterItNeverWaitOnASilentShare"),
+        scratch.RunTest(kInside, QStringLiteral("Process.") + QLatin1String(test),
                         {QStringLiteral("--quiet-file"), scratch.root + QStringLiteral("/quiet")});
-        return;
+        return false;
     }
-    const QString share = at + QStringLiteral("/share"), served = at + QStringLiteral("/served");
-    const QString quiet = at + QStringLiteral("/quiet");
-    RenameWorld w(QStringLiteral("rename on a share"));
-    ASSERT_TRUE(QDir().mkpath(w.files));
-    {
-        QFile f(w.files + QStringLiteral("/near.mp3"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("the bytes of near.mp3");
-    }
-    {
-        auto db = w.open();
+
+    ShareRenameWorld() : RenameWorld(QStringLiteral("rename on a share")) {
+        QDir().mkpath(files);
+        QFile f(files + QStringLiteral("/near.mp3"));
+        if (f.open(QIODevice::WriteOnly)) f.write("the bytes of near.mp3");
+        auto db = open();
         for (const auto& [title, folder, file] :
              {std::tuple{"Far", share, "far.mp3"}, std::tuple{"Wide", share, "wide.mp3"},
-              std::tuple{"Near", w.files, "near.mp3"}})
+              std::tuple{"Near", files, "near.mp3"}})
             db->Execute(QStringLiteral("INSERT INTO [MediaFiles] ([Title], [Artist], [FilePath], [FileName], "
                                        "[FriendlyFilePathID], [Format]) VALUES ('%1', 'Zelnor', '%2', '%3', "
                                        "'%2/%3', 'MP3')")
                             .arg(QLatin1String(title), folder, QLatin1String(file)));
         db->Close();
     }
+
     // Each track's file, "Title=FileName" in the order of the titles.
-    const auto named = [&] {
+    std::string Named() const {
         QStringList rows;
-        auto db = w.open();
+        auto db = open();
         for (auto rs = db->OpenRecordset(
                  QStringLiteral("SELECT [Title], [FileName] FROM [MediaFiles] ORDER BY [Title]"));
              !rs->Eof(); rs->MoveNext())
@@ -1686,52 +1683,75 @@ TEST(Process, RenameFilesAndTheOpeningAfterItNeverWaitOnASilentShare) {
                         rs->Value(QStringLiteral("FileName")).toString();
         db->Close();
         return rows.join(QLatin1Char(' ')).toStdString();
-    };
-    const auto plan = [&] {
-        auto db = w.open();
+    }
+    // The plan of a stopped rename the catalogue keeps; null for none.
+    QString Plan() const {
+        auto db = open();
         const QString text = catalogue::ReadRenamePlan(*db);
         db->Close();
         return text;
-    };
-    const auto answerAgain = [&] {
+    }
+    // The share falls silent, or answers again.
+    void Silent() const {
+        QFile made(quiet);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    void AnswerAgain() const {
         QFile::remove(quiet);
         ASSERT_EQ(::kill(::getppid(), SIGUSR2), 0);
-    };
-    const QString lock = w.home + QStringLiteral("/cantorra-database.lock");
-    const QString playList = w.home + QStringLiteral("/Databases/music.dat");
+    }
     // SIGTERM: the exit sequence runs (the lock goes, the play list is saved), though the process
     // may stay while the kernel holds a thread of it on the silent share.
-    const auto terminate = [&](qint64 pid, const std::string& told) {
+    void Terminate(qint64 pid, const std::string& told) const {
+        const QString lock = home + QStringLiteral("/cantorra-database.lock");
+        const QString playList = home + QStringLiteral("/Databases/music.dat");
         QFile::remove(playList);
         ASSERT_EQ(::kill(pid_t(pid), SIGTERM), 0);
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return !QFileInfo::exists(lock) && QFileInfo::exists(playList); }, 30000))
             << "the exit sequence did not run\n"
             << told;
-    };
+    }
     // The real program started until it is ready, then SIGTERM; what it wrote on its error output,
     // where CANTORRA_AUTO_ANSWER has each box written as "MsgBox: <title>: <text>". The process is
     // left to end: a thread of it may wait on the silent share.
-    const auto startAndEnd = [&](QProcess& p, const QString& tag) {
-        start(p, kProgram, w.env(tag));
-        EXPECT_TRUE(waitFor(w.readyFile(tag), 60000)) << p.readAllStandardError().toStdString();
-        terminate(p.processId(), std::string());
+    QString StartAndEnd(QProcess& p, const QString& tag) const {
+        start(p, kProgram, env(tag));
+        EXPECT_TRUE(waitFor(readyFile(tag), 60000)) << p.readAllStandardError().toStdString();
+        Terminate(p.processId(), std::string());
         return QString::fromLocal8Bit(p.readAllStandardError());
-    };
-    // The program ended once it could, with its exit code 0.
-    const auto ended = [](QProcess& p) {
-        EXPECT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitCode(), 0);
-    };
-    const auto probe = [&](const QString& step, const QString& tag) {
-        auto run = std::make_unique<MountedProbe>(w.env(tag), QStringList{step, QString(), quiet},
+    }
+    // The share's tracks probe taking `step`, until it waits.
+    std::unique_ptr<MountedProbe> Probe(const QString& step, const QString& tag) const {
+        auto run = std::make_unique<MountedProbe>(env(tag), QStringList{step, QString(), quiet},
                                                   QStringLiteral(CANTORRA_SHARETRACKS_PROBE_EXE));
         EXPECT_TRUE(run->Settle({QStringLiteral("waiting")})) << run->Told();
         return run;
-    };
+    }
 
-    // Rename Files, the share silent once the names are previewed.
-    const auto renaming = probe(QStringLiteral("rename"), QStringLiteral("rename"));
+    QString at = qEnvironmentVariable(kInside);
+    QString share = at + QStringLiteral("/share"), served = at + QStringLiteral("/served");
+    QString quiet = at + QStringLiteral("/quiet");
+};
+
+// The program ended once it could, with its exit code 0.
+void Ended(QProcess& p) {
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+}
+
+// Tools › Rename Files with every track ticked, Use Title, Preview; the share falls silent; Rename
+// Files, Yes: the local file is renamed, the share's rows keep their names and their files are
+// named in one box as not answering, the window turning in every slice. SIGTERM runs the exit
+// sequence, a new start works with the share still silent, and nothing is left planned.
+TEST(Process, RenameFilesOnAShareThatFellSilentNeverHoldsTheWindow) {
+    bool skipped = false;
+    if (!ShareRenameWorld::Inside("RenameFilesOnAShareThatFellSilentNeverHoldsTheWindow", &skipped)) {
+        if (skipped) GTEST_SKIP() << "no /dev/fuse on this machine";
+        return;
+    }
+    const ShareRenameWorld w;
+    const auto renaming = w.Probe(QStringLiteral("rename"), QStringLiteral("rename"));
     {
         const QStringList& told = renaming->lines;
         SCOPED_TRACE(renaming->Told());
@@ -1745,21 +1765,35 @@ TEST(Process, RenameFilesAndTheOpeningAfterItNeverWaitOnASilentShare) {
                                QStringLiteral("box Rename Files: These 2 files do not answer:|%1/far.mp3|%1/"
                                               "wide.mp3|Their tracks keep their names until the files answer "
                                               "again.")
-                                   .arg(share)}));
+                                   .arg(w.share)}));
     }
-    ASSERT_NO_FATAL_FAILURE(terminate(renaming->probe, renaming->Told()));
-    EXPECT_EQ(named(), "Far=far.mp3 Near=Near.mp3 Wide=wide.mp3");
-    EXPECT_TRUE(plan().isNull());
-    // A new start, the share still silent.
-    QProcess silentStart;
-    const QString saidSilent = startAndEnd(silentStart, QStringLiteral("silent"));
-    EXPECT_FALSE(saidSilent.contains(QStringLiteral("MsgBox: "))) << saidSilent.toStdString();
-    ended(silentStart);
-    ASSERT_NO_FATAL_FAILURE(answerAgain());
+    ASSERT_NO_FATAL_FAILURE(w.Terminate(renaming->probe, renaming->Told()));
+    EXPECT_EQ(w.Named(), "Far=far.mp3 Near=Near.mp3 Wide=wide.mp3");
+    EXPECT_TRUE(w.Plan().isNull());
+    QProcess next;
+    const QString said = w.StartAndEnd(next, QStringLiteral("next"));
+    EXPECT_FALSE(said.contains(QStringLiteral("MsgBox: "))) << said.toStdString();
+    Ended(next);
+    ASSERT_NO_FATAL_FAILURE(w.AnswerAgain());
     EXPECT_TRUE(renaming->mounts.waitForFinished(60000)) << renaming->Told();
+    EXPECT_EQ(QDir(w.served).entryList(QDir::Files, QDir::Name).join(QLatin1Char(' ')).toStdString(),
+              "far.mp3 wide.mp3");
+}
 
-    // Rename Files with Use Artist Name and Use Title, killed just after its last rename (the
-    // local file's), before the rows are written.
+// A Rename Files with Use Artist Name and Use Title killed just after its last rename (the local
+// file's, after the share's two), before its rows are written, leaves its plan. The opening with
+// the share silent shows the window, its loop turning in every slice from the program's start,
+// says once which files do not answer and keeps the plan whole; SIGTERM runs the exit sequence,
+// and the start after it does the same. Once the share answers, the next opening gives every
+// track the file that holds its own bytes, and the plan goes.
+TEST(Process, TheOpeningWithAStoppedRenameOnASilentShareShowsTheWindowAndKeepsThePlanWhole) {
+    bool skipped = false;
+    if (!ShareRenameWorld::Inside(
+            "TheOpeningWithAStoppedRenameOnASilentShareShowsTheWindowAndKeepsThePlanWhole", &skipped)) {
+        if (skipped) GTEST_SKIP() << "no /dev/fuse on this machine";
+        return;
+    }
+    const ShareRenameWorld w;
     {
         QProcessEnvironment killed = w.env(QStringLiteral("killed"));
         killed.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_RENAME));
@@ -1767,51 +1801,44 @@ TEST(Process, RenameFilesAndTheOpeningAfterItNeverWaitOnASilentShare) {
         killed.insert(QStringLiteral("CANTORRA_RENAME_WITH_ARTIST"), QStringLiteral("1"));
         ASSERT_NO_FATAL_FAILURE(RenameWorld::runKilled(killed));
     }
-    EXPECT_EQ(QDir(served).entryList(QDir::Files, QDir::Name).join(QLatin1Char(' ')).toStdString(),
+    EXPECT_EQ(QDir(w.served).entryList(QDir::Files, QDir::Name).join(QLatin1Char(' ')).toStdString(),
               "Zelnor_Far.mp3 Zelnor_Wide.mp3");
-    EXPECT_EQ(named(), "Far=far.mp3 Near=Near.mp3 Wide=wide.mp3");
-    const QString stopped = plan();
+    EXPECT_EQ(w.Named(), "Far=far.mp3 Near=near.mp3 Wide=wide.mp3");
+    const QString stopped = w.Plan();
     ASSERT_FALSE(stopped.isEmpty());
 
-    // The openings with the share silent.
+    ASSERT_NO_FATAL_FAILURE(w.Silent());
+    const QString told =
+        QStringLiteral("Rename Files: These 2 files do not answer:\n%1/far.mp3\n%1/wide.mp3\nA "
+                       "Rename Files that was stopped may have renamed them. Their tracks keep "
+                       "their names until the catalogue is opened with the files answering.")
+            .arg(w.share);
+    const auto opening = w.Probe(QStringLiteral("open"), QStringLiteral("open"));
     {
-        QFile made(quiet);
-        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
-    }
-    const QString toldSilent =
-        QStringLiteral("These 2 files do not answer:|%1/far.mp3|%1/wide.mp3|A Rename Files "
-                       "that was stopped may have renamed them. Their tracks keep their "
-                       "names until the catalogue is opened with the files answering.")
-            .arg(share);
-    const auto opening = probe(QStringLiteral("open"), QStringLiteral("open"));
-    {
-        const QStringList& told = opening->lines;
         SCOPED_TRACE(opening->Told());
-        EXPECT_TRUE(told.filter(QStringLiteral("still ")).isEmpty());
-        EXPECT_EQ(told.filter(QStringLiteral("box ")),
-                  QStringList(QStringLiteral("box Rename Files: ") + toldSilent));
+        EXPECT_TRUE(opening->lines.filter(QStringLiteral("still ")).isEmpty());
+        EXPECT_EQ(
+            opening->lines.filter(QStringLiteral("box ")),
+            QStringList(QStringLiteral("box ") + QString(told).replace(QLatin1Char('\n'), QLatin1Char('|'))));
     }
-    ASSERT_NO_FATAL_FAILURE(terminate(opening->probe, opening->Told()));
-    EXPECT_EQ(plan().toStdString(), stopped.toStdString());
-    EXPECT_EQ(named(), "Far=far.mp3 Near=Near.mp3 Wide=wide.mp3");
-    QProcess silentAgain;
-    const QString saidAgain = startAndEnd(silentAgain, QStringLiteral("silent again"));
-    EXPECT_EQ(saidAgain.count(QStringLiteral("MsgBox: ")), 1) << saidAgain.toStdString();
-    EXPECT_TRUE(saidAgain.contains(QStringLiteral("MsgBox: Rename Files: ") +
-                                   QString(toldSilent).replace(QLatin1Char('|'), QLatin1Char('\n'))))
-        << saidAgain.toStdString();
-    EXPECT_EQ(plan().toStdString(), stopped.toStdString());
+    ASSERT_NO_FATAL_FAILURE(w.Terminate(opening->probe, opening->Told()));
+    EXPECT_EQ(w.Plan().toStdString(), stopped.toStdString());
+    EXPECT_EQ(w.Named(), "Far=far.mp3 Near=near.mp3 Wide=wide.mp3");
+    QProcess again;
+    const QString said = w.StartAndEnd(again, QStringLiteral("again"));
+    EXPECT_EQ(said.count(QStringLiteral("MsgBox: ")), 1) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("MsgBox: ") + told)) << said.toStdString();
+    EXPECT_EQ(w.Plan().toStdString(), stopped.toStdString());
 
-    // Once the share answers.
-    ASSERT_NO_FATAL_FAILURE(answerAgain());
+    ASSERT_NO_FATAL_FAILURE(w.AnswerAgain());
     EXPECT_TRUE(opening->mounts.waitForFinished(60000)) << opening->Told();
-    ended(silentAgain);
+    Ended(again);
     QProcess answering;
-    const QString saidAnswering = startAndEnd(answering, QStringLiteral("answering"));
+    const QString saidAnswering = w.StartAndEnd(answering, QStringLiteral("answering"));
     EXPECT_FALSE(saidAnswering.contains(QStringLiteral("MsgBox: "))) << saidAnswering.toStdString();
-    ended(answering);
-    EXPECT_EQ(named(), "Far=Zelnor_Far.mp3 Near=Zelnor_Near.mp3 Wide=Zelnor_Wide.mp3");
-    EXPECT_TRUE(plan().isNull());
+    Ended(answering);
+    EXPECT_EQ(w.Named(), "Far=Zelnor_Far.mp3 Near=Zelnor_Near.mp3 Wide=Zelnor_Wide.mp3");
+    EXPECT_TRUE(w.Plan().isNull());
     auto db = w.open();
     for (auto rs = db->OpenRecordset(QStringLiteral(
              "SELECT [Title], [FilePath], [FileName], [FriendlyFilePathID] FROM [MediaFiles]"));
