@@ -1119,9 +1119,9 @@ public:
         mounts.kill();
         mounts.waitForFinished(30000);
     }
-    // Waits, three minutes at most, until the probe printed one of `last` or the harness ended;
-    // false when neither came. The probe's pid is read from its first line.
-    bool Settle(const QStringList& last) {
+    // Waits, `bound` (three minutes) at most, until the probe printed one of `last` or the harness
+    // ended; false when neither came. The probe's pid is read from its first line.
+    bool Settle(const QStringList& last, int bound = 180000) {
         const auto read = [&] {
             while (mounts.canReadLine())
                 lines << QString::fromLocal8Bit(mounts.readLine()).trimmed();
@@ -1130,7 +1130,7 @@ public:
             return false;
         };
         const bool settled =
-            QTest::qWaitFor([&] { return read() || mounts.state() == QProcess::NotRunning; }, 180000);
+            QTest::qWaitFor([&] { return read() || mounts.state() == QProcess::NotRunning; }, bound);
         read();
         for (const QString& line : lines)
             if (line.startsWith(QStringLiteral("pid "))) probe = line.mid(4).toLongLong();
@@ -1422,9 +1422,10 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
         rs.reset();
         db->Close();
     };
-    // The look at the share's file at which the share falls silent in the relinks: just after the
-    // window's asks (the list's, the folder dialog's and Update Path's own) found it there.
-    constexpr int kRelinkLook = 5;
+    // The look at the share's file at which the share falls silent in the relinks: the one after
+    // the window's asks (the list's, the folder dialog's and Update Path's own, or Replace Path's)
+    // found it there.
+    constexpr int kUpdateFolderLook = 5, kReplacePathLook = 3;
     // What the end of a case awaits once the window's part is told.
     enum class End {
         Held,     // SIGTERM with a thread the kernel holds on the silent share
@@ -1512,7 +1513,7 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
              EXPECT_TRUE(told.filter(QStringLiteral("box ")).isEmpty());
              lostRelinked();
          },
-         kRelinkLook},
+         kUpdateFolderLook},
         {"replace-late", links, End::Held,
          [&](const QStringList& told) {
              EXPECT_EQ(told.filter(QStringLiteral("rows: ")),
@@ -1522,7 +1523,7 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
                        QStringList(QStringLiteral("box Replace Path: 1 path replaced.")));
              lostRelinked();
          },
-         kRelinkLook},
+         kReplacePathLook},
         {"copyfrom", dest, End::Held, copiedButFar},
         {"copyfrom-late", dest, End::Held, copiedButFar, 2},
         {"copyinto-cancel", share, End::Answered,
@@ -1706,7 +1707,8 @@ public:
         const QString lock = home + QStringLiteral("/cantorra-database.lock");
         const QString playList = home + QStringLiteral("/Databases/music.dat");
         QFile::remove(playList);
-        ASSERT_EQ(::kill(pid_t(pid), SIGTERM), 0);
+        ASSERT_GT(pid, 0) << told; // never the test's own process group
+        ASSERT_EQ(::kill(pid_t(pid), SIGTERM), 0) << told;
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return !QFileInfo::exists(lock) && QFileInfo::exists(playList); }, 30000))
             << "the exit sequence did not run\n"
@@ -1721,11 +1723,12 @@ public:
         Terminate(p.processId(), std::string());
         return QString::fromLocal8Bit(p.readAllStandardError());
     }
-    // The share's tracks probe taking `step`, until it waits.
+    // The share's tracks probe taking `step`, until it waits: a minute at most, well within the
+    // bound the parent gives this run, so that a window held for good is told from here.
     std::unique_ptr<MountedProbe> Probe(const QString& step, const QString& tag) const {
         auto run = std::make_unique<MountedProbe>(env(tag), QStringList{step, QString(), quiet},
                                                   QStringLiteral(CANTORRA_SHARETRACKS_PROBE_EXE));
-        EXPECT_TRUE(run->Settle({QStringLiteral("waiting")})) << run->Told();
+        EXPECT_TRUE(run->Settle({QStringLiteral("waiting")}, 60000)) << run->Told();
         return run;
     }
 
@@ -1773,8 +1776,9 @@ TEST(Process, RenameFilesOnAShareThatFellSilentNeverHoldsTheWindow) {
     QProcess next;
     const QString said = w.StartAndEnd(next, QStringLiteral("next"));
     EXPECT_FALSE(said.contains(QStringLiteral("MsgBox: "))) << said.toStdString();
-    Ended(next);
+    // Both end once the share answers (a thread of the new start may have asked it too).
     ASSERT_NO_FATAL_FAILURE(w.AnswerAgain());
+    Ended(next);
     EXPECT_TRUE(renaming->mounts.waitForFinished(60000)) << renaming->Told();
     EXPECT_EQ(QDir(w.served).entryList(QDir::Files, QDir::Name).join(QLatin1Char(' ')).toStdString(),
               "far.mp3 wide.mp3");

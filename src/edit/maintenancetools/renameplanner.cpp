@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -147,27 +148,109 @@ QString inFolder(const QString& folder, const QString& name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : pathOf(folder, name);
 }
 
-// Does `job(i, folder)` for each of `folders` (as rows spell them: the root is "") in one go on
-// the worker of the folder's mount, its links read, through one volume::WorkRun: a share that
-// stops answering holds its own worker alone, never the caller, who waits kFolderWaitMs at most
-// for each folder, `turn` called meanwhile. `folder` is the folder with its links read, or a null
-// string when it is no folder. A job may outlive the call: what it writes it owns. Whether each
-// folder answered.
+// Where a folder whose path is clean and absolute stands below the mount point `mount` that holds
+// it as the mount table has it (`mount` itself a folder the kernel names, with no link in it):
+// each name on the way is looked at unfollowed on that mount, `seen` keeping what was found of
+// each path already looked at. Plain: a folder there, reached through folders alone, so that it
+// lies on that mount, its links read as it is spelt.
+enum class Way { Plain, Missing, Linked };
+
+Way wayTo(const QString& folder, const QString& mount, QHash<QString, Way>& seen) {
+    const QStringList names =
+        QStringView(folder).mid(mount.size()).toString().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString at = mount;
+    for (const QString& name : names) {
+        at = inFolder(at, name);
+        auto known = seen.constFind(at);
+        if (known == seen.constEnd()) {
+            struct stat st;
+            Way way = Way::Plain;
+            if (::lstat(QFile::encodeName(at).constData(), &st) != 0 ||
+                (!S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode)))
+                way = Way::Missing;
+            else if (S_ISLNK(st.st_mode))
+                way = Way::Linked;
+            known = seen.insert(at, way);
+        }
+        if (*known != Way::Plain) return *known;
+    }
+    return Way::Plain;
+}
+
+// Does `job(i, folder)` for each of `folders` (as rows spell them: the root is "") on the worker
+// of the folder's mount, its links read, so that a share that stops answering holds its own worker
+// alone, never the caller, who waits kFolderWaitMs at most for each ask, `turn` called meanwhile.
+// `folder` is the folder with its links read, or a null string when it is no folder. The folders
+// of one mount whose paths hold no link below its mount point (the usual ones) are done in one ask
+// of that mount (a group's folders are many, and an ask each cost the rename of a large list twice
+// its time); one whose path meets a link, or is not spelt plainly, is walked to the mount it leads
+// to, as one volume::WorkRun over those. A job may outlive the call: what it writes it owns.
+// Whether each folder answered.
 std::vector<bool> inFolders(const QStringList& folders, const std::function<void(int, const QString&)>& job,
                             const RenamePlanner::Turn& turn) {
-    QStringList asked;
+    std::vector<bool> answered(size_t(folders.size()), false);
+    QStringList paths;
     for (const QString& folder : folders)
-        asked << (folder.isEmpty() ? QStringLiteral("/") : folder);
+        paths << (folder.isEmpty() ? QStringLiteral("/") : folder);
+    // The plainly spelt folders by the mount point that holds them, in the order they come.
+    const QVector<volume::MountEntry> table = volume::ReadMountTable();
+    QStringList mounts;
+    std::vector<std::vector<int>> onMount;
+    std::vector<int> walked;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& path = paths[i];
+        const QString mount = volume::MountPointOf(path, table);
+        if (mount.isEmpty() || !QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path) {
+            walked.push_back(int(i));
+            continue;
+        }
+        qsizetype m = mounts.indexOf(mount);
+        if (m < 0) {
+            m = mounts.size();
+            mounts << mount;
+            onMount.emplace_back();
+        }
+        onMount[size_t(m)].push_back(int(i));
+    }
+    const auto linked = std::make_shared<std::vector<char>>(size_t(paths.size()), 0);
+    for (qsizetype m = 0; m < mounts.size(); ++m) {
+        const std::vector<int>& members = onMount[size_t(m)];
+        // The mount point holds no link: it is asked of its own mount at once.
+        const bool done = volume::AskWork(
+                              mounts[m],
+                              [job, linked, members, paths, mount = mounts[m]](const volume::PathState&) {
+                                  QHash<QString, Way> seen;
+                                  for (int i : members) {
+                                      const Way way = wayTo(paths[i], mount, seen);
+                                      if (way == Way::Linked)
+                                          (*linked)[size_t(i)] = 1;
+                                      else
+                                          job(i, way == Way::Plain ? paths[i] : QString());
+                                  }
+                              },
+                              RenamePlanner::kFolderWaitMs, turn, /*linkFree=*/true)
+                              .has_value();
+        if (!done) continue;
+        for (int i : members) {
+            if ((*linked)[size_t(i)])
+                walked.push_back(i);
+            else
+                answered[size_t(i)] = true;
+        }
+    }
+    if (walked.empty()) return answered;
+    std::sort(walked.begin(), walked.end());
+    QStringList asked;
+    for (int i : walked)
+        asked << paths[i];
     volume::WorkRun run(
         asked, std::vector<bool>(size_t(asked.size()), false),
-        [job](int i, const volume::PathState& state) {
-            job(i, state.Exists && state.IsFolder ? state.Target : QString());
+        [job, walked](int k, const volume::PathState& state) {
+            job(walked[size_t(k)], state.Exists && state.IsFolder ? state.Target : QString());
         },
         RenamePlanner::kFolderWaitMs, turn);
-    std::vector<bool> answered;
-    answered.reserve(size_t(asked.size()));
-    for (qsizetype i = 0; i < asked.size(); ++i)
-        answered.push_back(run.Next().has_value());
+    for (int i : walked)
+        answered[size_t(i)] = run.Next().has_value();
     return answered;
 }
 
