@@ -89,20 +89,30 @@ protected:
 
 // The share falls silent once the names are previewed: Rename Files renames the local file and
 // keeps the share's rows as they are, named in one box as not answering, while the window turns in
-// every slice. Nothing was renamed there, so nothing is left planned. Once the share answers,
-// Rename Files renames them.
+// every slice; so are the files whose folders are spelt through a local link into the share and
+// through "..", which the local disk's answer never stands for. Nothing was renamed there, so
+// nothing is left planned. Once the share answers, Rename Files renames them.
 TEST_F(RenameShareTest, FilesOnAShareSilentBeforeTheRenameKeepTheirRowsAndAreRenamedOnceItAnswers) {
     if (!Inside("FilesOnAShareSilentBeforeTheRenameKeepTheirRowsAndAreRenamedOnceItAnswers",
-                {QStringLiteral("s1.mp3"), QStringLiteral("s2.mp3")})) {
+                {QStringLiteral("s1.mp3"), QStringLiteral("s2.mp3"), QStringLiteral("s3.mp3"),
+                 QStringLiteral("s4.mp3")})) {
         if (skipped_) GTEST_SKIP() << "no /dev/fuse on this machine";
         return;
     }
     ::LoopTurns turns;
     WriteFile(QStringLiteral("a.mp3"), "a.mp3");
+    // A local folder that is a link into the share, and the share spelt from a local folder.
+    const QString linked = files_ + QStringLiteral("/linked"), around = files_ + QStringLiteral("/../around");
+    ASSERT_TRUE(QFile::link(share_, linked));
+    ASSERT_TRUE(QDir().mkpath(files_ + QStringLiteral("/../around")));
+    ASSERT_TRUE(QFile::link(at_, files_ + QStringLiteral("/../around/at")));
     Form8 w(catalogue_, recorder_, QIcon());
     const qint32 s1 = Listed(w, share_, QStringLiteral("s1.mp3"), QStringLiteral("One"));
     const qint32 local = Listed(w, files_, QStringLiteral("a.mp3"), QStringLiteral("Here"));
     const qint32 s2 = Listed(w, share_, QStringLiteral("s2.mp3"), QStringLiteral("Two"));
+    const qint32 s3 = Listed(w, linked, QStringLiteral("s3.mp3"), QStringLiteral("Three"));
+    const qint32 s4 = Listed(w, around + QStringLiteral("/at/served/../share"), QStringLiteral("s4.mp3"),
+                             QStringLiteral("Four"));
     w.show();
     w.Check1[1]->click();
     w.TavButton2_Click();
@@ -111,26 +121,30 @@ TEST_F(RenameShareTest, FilesOnAShareSilentBeforeTheRenameKeepTheirRowsAndAreRen
     turns.Begin("Rename Files with the share silent");
     w.TavButton3_Click();
     EXPECT_EQ(turns.StillSlices().toStdString(), "");
-    EXPECT_EQ(Rows(w), "s1.mp3=No answer Here.mp3=Success s2.mp3=No answer");
-    EXPECT_EQ(FileNameOf(s1), "s1.mp3");
-    EXPECT_EQ(FileNameOf(s2), "s2.mp3");
+    EXPECT_EQ(Rows(w),
+              "s1.mp3=No answer Here.mp3=Success s2.mp3=No answer s3.mp3=No answer s4.mp3=No answer");
+    for (const qint32 id : {s1, s2, s3, s4})
+        EXPECT_EQ(FileNameOf(id).substr(0, 1), "s");
     EXPECT_EQ(FileNameOf(local), "Here.mp3");
     EXPECT_FALSE(catalogue::HasRenamePlan(*db_));
     ASSERT_EQ(messages_.size(), 2) << messages_.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(messages_[1].toStdString(),
-              QStringLiteral("Rename Files|These 2 files do not answer:\n%1/s1.mp3\n%1/s2.mp3\n"
-                             "Their tracks keep their names until the files answer again.")
-                  .arg(share_)
+              QStringLiteral("Rename Files|These 4 files do not answer:\n%1/s1.mp3\n%1/s2.mp3\n%2/s3.mp3\n"
+                             "%3/at/served/../share/s4.mp3\nTheir tracks keep their names until the files "
+                             "answer again.")
+                  .arg(share_, linked, around)
                   .toStdString());
 
     ASSERT_NO_FATAL_FAILURE(AnswerAgain());
-    EXPECT_EQ(Served(), "s1.mp3 s2.mp3");
+    EXPECT_EQ(Served(), "s1.mp3 s2.mp3 s3.mp3 s4.mp3");
     messages_.clear();
     w.TavButton3_Click();
-    EXPECT_EQ(Rows(w), "One.mp3=Success Here.mp3=Success Two.mp3=Success");
-    EXPECT_EQ(Served(), "One.mp3 Two.mp3");
+    EXPECT_EQ(Rows(w), "One.mp3=Success Here.mp3=Success Two.mp3=Success Three.mp3=Success Four.mp3=Success");
+    EXPECT_EQ(Served(), "Four.mp3 One.mp3 Three.mp3 Two.mp3");
     EXPECT_EQ(FileNameOf(s1), "One.mp3");
     EXPECT_EQ(FileNameOf(s2), "Two.mp3");
+    EXPECT_EQ(FileNameOf(s3), "Three.mp3");
+    EXPECT_EQ(FileNameOf(s4), "Four.mp3");
     EXPECT_EQ(messages_.size(), 1) << messages_.join(QLatin1Char('\n')).toStdString(); // the question
     EXPECT_FALSE(catalogue::HasRenamePlan(*db_));
 }
