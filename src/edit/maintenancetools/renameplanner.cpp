@@ -574,7 +574,9 @@ std::vector<QString> namesNow(const std::vector<RenamePlanner::Planned>& plan,
         return seen[2 * i + (newName ? 0 : 1)];
     };
     std::vector<QString> now(plan.size());
-    // By the inode where the plan has it: a name may hold another file of the group now.
+    // By the inode where the plan has it: a name may hold another file of the group now. Not by
+    // the device as well: a share mounted anew (the opening after a restart) has another device
+    // number, its files the inode numbers they had, and the folder and the name place the file.
     std::vector<size_t> unknown;
     for (size_t i = 0; i < plan.size(); ++i) {
         const RenamePlanner::Planned& p = plan[i];
@@ -584,7 +586,7 @@ std::vector<QString> namesNow(const std::vector<RenamePlanner::Planned>& plan,
         }
         for (const bool newName : {true, false}) {
             const Seen& s = fileThere(i, newName);
-            if (isFile(s) && s.device == p.device && s.inode == p.inode) {
+            if (isFile(s) && s.inode == p.inode) {
                 now[i] = newName ? p.newName : p.oldName;
                 break;
             }

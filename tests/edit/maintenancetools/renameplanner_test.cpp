@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
+#include <tuple>
 #include <utility>
 
 namespace toolstest {
@@ -327,6 +328,40 @@ TEST_F(RenameTest, AStoppedGroupLeavesEveryTrackNamingItsOwnFile) {
             }
         }
     }
+}
+
+// A plan whose files' file system was mounted anew since (a share after a restart: another device
+// number, the same inode numbers) still finds each file by its inode, a swap of two names included.
+TEST_F(RenameTest, APlanFindsItsFilesOnAFileSystemMountedAnew) {
+    WriteFile(QStringLiteral("a.mp3"), "a");
+    WriteFile(QStringLiteral("b.mp3"), "b");
+    const qint32 a = AddTrack({{"FilePath", files_}, {"FileName", "a.mp3"}});
+    const qint32 b = AddTrack({{"FilePath", files_}, {"FileName", "b.mp3"}});
+    std::vector<RenamePlanner::Planned> plan;
+    for (const auto& [id, name, to] : {std::tuple{a, "a.mp3", "b.mp3"}, std::tuple{b, "b.mp3", "a.mp3"}}) {
+        struct stat st;
+        ASSERT_EQ(
+            ::lstat(QFile::encodeName(files_ + QLatin1Char('/') + QLatin1String(name)).constData(), &st), 0);
+        RenamePlanner::Planned p(id, files_, QLatin1String(name), QLatin1String(to));
+        p.device = quint64(st.st_dev) + 1;
+        p.inode = quint64(st.st_ino);
+        plan.push_back(p);
+    }
+    catalogue::WriteRenamePlan(*db_, RenamePlanner::PlanText(plan));
+    // The two names swapped through a third, as the stopped group left them.
+    const QString dir = files_ + QLatin1Char('/');
+    ASSERT_EQ(RenamePlanner::RenameNoReplace(dir + QStringLiteral("a.mp3"), dir + QStringLiteral("t.mp3")),
+              QString());
+    ASSERT_EQ(RenamePlanner::RenameNoReplace(dir + QStringLiteral("b.mp3"), dir + QStringLiteral("a.mp3")),
+              QString());
+    ASSERT_EQ(RenamePlanner::RenameNoReplace(dir + QStringLiteral("t.mp3"), dir + QStringLiteral("b.mp3")),
+              QString());
+    EXPECT_EQ(RenamePlanner::FinishInterruptedRenames(*db_).changed, 2);
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), a, QStringLiteral("FileName")).toString().toStdString(),
+              "b.mp3");
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), b, QStringLiteral("FileName")).toString().toStdString(),
+              "a.mp3");
+    EXPECT_FALSE(catalogue::HasRenamePlan(*db_));
 }
 
 // The plan a group writes knows each file by the inode it has before its rename, which the rename
