@@ -538,22 +538,26 @@ void Form6::TavButton5_Click() {
         ++replaced;
     }
     if (!cancel_)
-        showMessage(ReplacePathResult(matched, replaced, parts.oldPart), vb::vbInformation,
-                    QStringLiteral("Replace Path"));
+        showMessage(ReplacePathResult(matched, replaced, parts.oldPart, int(silent.size())),
+                    vb::vbInformation, QStringLiteral("Replace Path"));
     if (!cancel_ && !silent.isEmpty()) showNotAnswering(silent, QStringLiteral("Replace Path"));
     running.Release();
     // The main list shows the new folders.
     if (replaced > 0 && Host()) Host()->RefreshListAndTree();
 }
 
-QString Form6::ReplacePathResult(int matched, int replaced, const QString& oldPart) {
+QString Form6::ReplacePathResult(int matched, int replaced, const QString& oldPart, int silent) {
     if (matched == 0) return QStringLiteral("No path matched \"%1\".").arg(oldPart);
-    if (replaced == 0) return QStringLiteral("No path replaced: the files were not found at the new paths.");
+    // A file whose drive or share did not answer was not found missing.
+    const int missing = matched - replaced - silent;
+    const QString why = missing > 0 && silent > 0
+                            ? QStringLiteral("the files were not found at the new paths, or do not answer.")
+                        : silent > 0 ? QStringLiteral("the files at the new paths do not answer.")
+                                     : QStringLiteral("the files were not found at the new paths.");
+    if (replaced == 0) return QStringLiteral("No path replaced: ") + why;
     QString text = replaced == 1 ? QStringLiteral("1 path replaced.")
                                  : QStringLiteral("%1 paths replaced.").arg(replaced);
-    if (matched > replaced)
-        text += QStringLiteral(" %1 not replaced: the files were not found at the new paths.")
-                    .arg(matched - replaced);
+    if (matched > replaced) text += QStringLiteral(" %1 not replaced: ").arg(matched - replaced) + why;
     return text;
 }
 
