@@ -236,8 +236,9 @@ int main(int argc, char** argv) {
                 });
                 cancel.start(10);
                 QTest::mouseClick(Form6::Instance()->TavButton3, Qt::LeftButton);
-            } else if (what == QLatin1String("path-link")) {
-                silence();
+            } else if (what == QLatin1String("path-link") || what == QLatin1String("path-link-late")) {
+                const bool late = what == QLatin1String("path-link-late");
+                if (!late) silence();
                 form.select_all_menu_Click();
                 action("update_path_menu");
                 QTimer chooser;
@@ -255,26 +256,10 @@ int main(int argc, char** argv) {
                 });
                 chooser.start(10);
                 QTest::mouseClick(Form6::Instance()->TavButton3, Qt::LeftButton);
-            } else if (what == QLatin1String("path-link-late")) {
-                form.select_all_menu_Click();
-                action("update_path_menu");
-                QTimer chooser;
-                bool taken = false;
-                QObject::connect(&chooser, &QTimer::timeout, [&] {
-                    auto* dialog = qobject_cast<dialogfrm*>(QApplication::activeModalWidget());
-                    if (!dialog || !dialog->isVisible()) return;
-                    if (!taken) {
-                        taken = true;
-                        dialog->Drive1->setEditText(folder);
-                        QTest::keyClick(dialog->Drive1->lineEdit(), Qt::Key_Return);
-                        QTest::mouseClick(dialog->Command1, Qt::LeftButton);
-                    }
-                    if (dialog->isVisible()) QTest::mouseClick(dialog->TavButton1, Qt::LeftButton);
-                });
-                chooser.start(10);
-                QTest::mouseClick(Form6::Instance()->TavButton3, Qt::LeftButton);
-                say(QStringLiteral("rows: ") + updateRows());
-                silence();
+                if (late) {
+                    say(QStringLiteral("rows: ") + updateRows());
+                    silence();
+                }
             } else if (what == QLatin1String("replace-late")) {
                 form.select_all_menu_Click();
                 action("update_path_menu");

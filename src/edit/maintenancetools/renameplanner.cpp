@@ -386,8 +386,7 @@ std::vector<std::optional<std::vector<QString>>> renameInFolders(const ByFolder&
 bool writeRowName(dao::Database& db, qint32 id, const QString& folder, const QString& name) {
     return dao::UpdateRow(db, QStringLiteral("MediaFiles"), QStringLiteral("ID"), id,
                           {{QStringLiteral("FileName"), name},
-                           {QStringLiteral("FriendlyFilePathID"), catalogue::TrackPathKey(folder, name)}}) >
-           0;
+                           {QStringLiteral("FriendlyFilePathID"), catalogue::TrackPathKey(folder, name)}}) > 0;
 }
 
 // The same; "" when written, else why not.
