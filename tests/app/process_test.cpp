@@ -1737,9 +1737,10 @@ public:
     QString quiet = at + QStringLiteral("/quiet");
 };
 
-// The program ended once it could, with its exit code 0.
+// The program ended once it could (perhaps already, while the test waited), with its exit code 0.
 void Ended(QProcess& p) {
-    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_TRUE(p.state() == QProcess::NotRunning || p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
 }
 
@@ -1779,7 +1780,8 @@ TEST(Process, RenameFilesOnAShareThatFellSilentNeverHoldsTheWindow) {
     // Both end once the share answers (a thread of the new start may have asked it too).
     ASSERT_NO_FATAL_FAILURE(w.AnswerAgain());
     Ended(next);
-    EXPECT_TRUE(renaming->mounts.waitForFinished(60000)) << renaming->Told();
+    EXPECT_TRUE(renaming->mounts.state() == QProcess::NotRunning || renaming->mounts.waitForFinished(60000))
+        << renaming->Told();
     EXPECT_EQ(QDir(w.served).entryList(QDir::Files, QDir::Name).join(QLatin1Char(' ')).toStdString(),
               "far.mp3 wide.mp3");
 }
@@ -1835,7 +1837,8 @@ TEST(Process, TheOpeningWithAStoppedRenameOnASilentShareShowsTheWindowAndKeepsTh
     EXPECT_EQ(w.Plan().toStdString(), stopped.toStdString());
 
     ASSERT_NO_FATAL_FAILURE(w.AnswerAgain());
-    EXPECT_TRUE(opening->mounts.waitForFinished(60000)) << opening->Told();
+    EXPECT_TRUE(opening->mounts.state() == QProcess::NotRunning || opening->mounts.waitForFinished(60000))
+        << opening->Told();
     Ended(again);
     QProcess answering;
     const QString saidAnswering = w.StartAndEnd(answering, QStringLiteral("answering"));
