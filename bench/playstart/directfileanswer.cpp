@@ -4,7 +4,8 @@
 
 #include "pathhelpers.h"
 
-FileAnswer AskFile(const QString& path) {
+FileAnswer AskFile(const QString& path, QString* target) {
+    if (target) *target = path;
     return FileExists(path) ? FileAnswer::There : FileAnswer::Missing;
 }
 

@@ -8,6 +8,7 @@
 #include "dao/dao.h"
 #include "dialoganswer.h"
 #include "fieldtable.h"
+#include "fileanswer.h"
 #include "fileoperations.h"
 #include "forms.h"
 #include "maintenancequeries.h"
@@ -154,9 +155,38 @@ void Form1::OpenDatabaseRozad(const QString& fileName) {
         } catch (const dao::DaoError&) {
             return; // told by the opening above
         }
+        // Its files' folders are asked on their mounts' workers while the window turns: the
+        // progress window once the main window shows, else the splash. A plan whose files do
+        // not answer waits whole for a later opening, and the user hears which files once.
+        std::optional<ProgressRun> run;
+        const RenamePlanner::Turn turn = [&] {
+            if (!run && isVisible())
+                run.emplace(QStringLiteral("Rename Files"),
+                            QStringLiteral("Please wait while a stopped Rename Files is finished...."), 0,
+                            ProgressRun::WithoutCancel);
+            if (run)
+                run->Step(0);
+            else
+                QCoreApplication::processEvents();
+            return true;
+        };
         try {
-            RenamePlanner::FinishInterruptedRenames(*db);
+            const RenamePlanner::Finished finished = RenamePlanner::FinishInterruptedRenames(*db, turn);
+            run.reset();
+            if (!finished.silent.isEmpty())
+                AppMessage::MsgBox(
+                    FilesNotAnswering(finished.silent, QStringLiteral("\n")) +
+                        (finished.silent.size() == 1
+                             ? QStringLiteral("\nA Rename Files that was stopped may have renamed it. Its "
+                                              "track keeps its name until the catalogue is opened with the "
+                                              "file answering.")
+                             : QStringLiteral(
+                                   "\nA Rename Files that was stopped may have renamed them. Their "
+                                   "tracks keep their names until the catalogue is opened with the "
+                                   "files answering.")),
+                    vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Rename Files"));
         } catch (const dao::DaoError& e) {
+            run.reset();
             AppMessage::MsgBox(QStringLiteral("The files of a stopped Rename Files could not be matched to "
                                               "their tracks in:\n") +
                                    CurrentDatabasePath + QStringLiteral("\n\n") +

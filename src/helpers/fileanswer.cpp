@@ -5,7 +5,7 @@
 
 #include <QFileInfo>
 
-FileAnswer AskFile(const QString& path) {
+FileAnswer AskFile(const QString& path, QString* target) {
     if (path.isEmpty()) return FileAnswer::Missing;
     return FileAnswerOf(path, volume::AskPath(path));
 }
@@ -14,7 +14,11 @@ FileAnswer FileAnswerOf(const QString& path, const std::optional<volume::PathSta
                         const volume::WaitTurn& turn) {
     if (path.isEmpty()) return FileAnswer::Missing;
     if (!state) return FileAnswer::NoAnswer;
-    if (state->Exists && !state->IsFolder) return FileAnswer::There;
+    if (state->Exists && !state->IsFolder) {
+        if (target) *target = state->Target;
+        return FileAnswer::There;
+    }
+    if (target) *target = path;
     // A name with wildcards may still match another file of its folder: its entries are asked
     // too, since the mount may fall silent between the two asks.
     const QFileInfo info(path); // the name's text alone: nothing is asked of the file system

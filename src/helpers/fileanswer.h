@@ -15,8 +15,11 @@ enum class FileAnswer {
     NoAnswer, // its mount did not answer in time
 };
 
-// As FileExists answers for `path` ("*" and "?" in its name included), or NoAnswer.
-FileAnswer AskFile(const QString& path);
+// As FileExists answers for `path` ("*" and "?" in its name included), or NoAnswer. When the file
+// is There and `target` is given, it receives the path with its links read as the ask found it
+// (the path as it is for a name with "*" or "?" that stands for another file): what a caller spells
+// the file's path key from without asking the file system again.
+FileAnswer AskFile(const QString& path, QString* target = nullptr);
 
 // AskFile's answer for `path` from what volume::AskPath answered of it (`state`, as a
 // volume::PathRun answers many): a name with wildcards that is not there itself is matched against

@@ -5,8 +5,10 @@
 #include "dao/dao.h"
 #include "filebytes.h"
 #include "playback/playlistfiles.h"
+#include "renameplanrows.h"
 #include "safefile.h"
 #include "schema.h"
+#include "sharechild.h"
 #include "soundoutput.h"
 #include "textlines.h"
 #include "trackpathkey.h"
@@ -29,6 +31,7 @@
 
 #include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -1126,8 +1129,10 @@ TEST(Process, WhatACopyToFolderKilledInsideAFileLeftGoesAtTheNextStart) {
 // their server.
 class MountedProbe {
 public:
-    MountedProbe(const QProcessEnvironment& env, const QStringList& args) {
-        start(mounts, QStringLiteral(CANTORRA_SHAREMOUNT_EXE), env, args);
+    // Inside the test's own share already, `program` is the probe itself.
+    MountedProbe(const QProcessEnvironment& env, const QStringList& args,
+                 const QString& program = QStringLiteral(CANTORRA_SHAREMOUNT_EXE)) {
+        start(mounts, program, env, args);
     }
     ~MountedProbe() {
         if (mounts.state() == QProcess::NotRunning) return;
@@ -1135,9 +1140,9 @@ public:
         mounts.kill();
         mounts.waitForFinished(30000);
     }
-    // Waits, three minutes at most, until the probe printed one of `last` or the harness ended;
-    // false when neither came. The probe's pid is read from its first line.
-    bool Settle(const QStringList& last) {
+    // Waits, `bound` (three minutes) at most, until the probe printed one of `last` or the harness
+    // ended; false when neither came. The probe's pid is read from its first line.
+    bool Settle(const QStringList& last, int bound = 180000) {
         const auto read = [&] {
             while (mounts.canReadLine())
                 lines << QString::fromLocal8Bit(mounts.readLine()).trimmed();
@@ -1146,7 +1151,7 @@ public:
             return false;
         };
         const bool settled =
-            QTest::qWaitFor([&] { return read() || mounts.state() == QProcess::NotRunning; }, 180000);
+            QTest::qWaitFor([&] { return read() || mounts.state() == QProcess::NotRunning; }, bound);
         read();
         for (const QString& line : lines)
             if (line.startsWith(QStringLiteral("pid "))) probe = line.mid(4).toLongLong();
@@ -1426,6 +1431,22 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
                                       .arg(dest, farSilent)));
         EXPECT_EQ(FileBytes(dest + QStringLiteral("/near.mp3")), FileBytes(near));
     };
+    // Lost relinked to the links' folder, its key the file its link leads to in the share.
+    const auto lostRelinked = [&] {
+        auto db = w.open();
+        auto rs = db->OpenRecordset(QStringLiteral(
+            "SELECT [FilePath], [FriendlyFilePathID] FROM [MediaFiles] WHERE [Title] = 'Lost'"));
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_EQ(rs->Value(QStringLiteral("FilePath")).toString().toStdString(), links.toStdString());
+        EXPECT_EQ(rs->Value(QStringLiteral("FriendlyFilePathID")).toString().toStdString(),
+                  catalogue::TrackPathKey(far).toStdString());
+        rs.reset();
+        db->Close();
+    };
+    // The look at the share's file at which the share falls silent in the relinks: the one after
+    // the window's asks (the list's, the folder dialog's and Update Path's own, or Replace Path's)
+    // found it there.
+    constexpr int kUpdateFolderLook = 5, kReplacePathLook = 3;
     // What the end of a case awaits once the window's part is told.
     enum class End {
         Held,     // SIGTERM with a thread the kernel holds on the silent share
@@ -1437,9 +1458,9 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
         QString folder;
         End end;
         std::function<void(const QStringList&)> check; // what the window told, a line each
-        // The share falls silent at the second look at the share's file: after the window's ask
-        // answered that it is there.
-        bool late = false;
+        // The share falls silent at this look at the share's file (0: by the probe alone): after
+        // the window's own ask answered that it is there.
+        int late = 0;
     } cases[] = {
         {"play", dest, End::Held,
          [&](const QStringList& told) {
@@ -1469,7 +1490,7 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
              EXPECT_EQ(told.filter(QStringLiteral("could not be played")).size(), 1);
              EXPECT_EQ(told.filter(QStringLiteral("could not be played: The file does not answer")).size(), 1);
          },
-         true},
+         2},
         {"end", dest, End::Held,
          [&](const QStringList& told) {
              // Played again after an end, the share's entry passed over without a box.
@@ -1504,8 +1525,30 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
                                                       "answer. Type or choose a folder, or Cancel.")
                                            .arg(links)));
          }},
+        // Update Folder, then Replace Path, on a folder whose "lost.mp3" is a link into the share,
+        // which falls silent just after the window's own asks found the file there: the track is
+        // relinked, its key spelt from what the ask found (the file is not asked again).
+        {"path-link-late", links, End::Held,
+         [&](const QStringList& told) {
+             EXPECT_EQ(told.filter(QStringLiteral("rows: ")),
+                       QStringList(QStringLiteral(
+                           "rows: big.mp3=OK near.mp3=OK lost.mp3=OK gone.mp3=Missed far.mp3=OK")));
+             EXPECT_TRUE(told.filter(QStringLiteral("box ")).isEmpty());
+             lostRelinked();
+         },
+         kUpdateFolderLook},
+        {"replace-late", links, End::Held,
+         [&](const QStringList& told) {
+             EXPECT_EQ(told.filter(QStringLiteral("rows: ")),
+                       QStringList(QStringLiteral(
+                           "rows: big.mp3=OK near.mp3=OK lost.mp3=OK gone.mp3=Missed far.mp3=OK")));
+             EXPECT_EQ(told.filter(QStringLiteral("box ")),
+                       QStringList(QStringLiteral("box Replace Path: 1 path replaced.")));
+             lostRelinked();
+         },
+         kReplacePathLook},
         {"copyfrom", dest, End::Held, copiedButFar},
-        {"copyfrom-late", dest, End::Held, copiedButFar, true},
+        {"copyfrom-late", dest, End::Held, copiedButFar, 2},
         {"copyinto-cancel", share, End::Answered,
          [&](const QStringList& told) {
              EXPECT_TRUE(told.contains(QStringLiteral("ended")));
@@ -1521,6 +1564,15 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.step) + (c.end == End::Unread ? " (requests unread)" : ""));
+        // Lost is missing again, wherever a case relinked it.
+        {
+            auto db = w.open();
+            db->Execute(
+                QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1', [FriendlyFilePathID] = Null "
+                               "WHERE [Title] = 'Lost'")
+                    .arg(lost));
+            db->Close();
+        }
         QFile::remove(quiet);
         QFile::remove(playList);
         for (const QString& folder : {dest, served})
@@ -1528,7 +1580,8 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
                 if (name != QLatin1String("far.mp3")) QFile::remove(folder + QLatin1Char('/') + name);
         QStringList args;
         if (c.end == End::Unread) args << QStringLiteral("--unread");
-        if (c.late) args << QStringLiteral("--quiet-at") << QStringLiteral("far.mp3") << QStringLiteral("2");
+        if (c.late > 0)
+            args << QStringLiteral("--quiet-at") << QStringLiteral("far.mp3") << QString::number(c.late);
         args << QStringLiteral("--quiet-file") << quiet << share << served << QStringLiteral("--")
              << QStringLiteral(CANTORRA_SHARETRACKS_PROBE_EXE) << QLatin1String(c.step) << c.folder << quiet;
         MountedProbe run(w.env(QStringLiteral("share")), args);
@@ -1692,4 +1745,236 @@ TEST(Process, TheProgramsOwnBinaryGuardsTheSinksDrains) {
         << drains.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(guarded()) << "no drain handed the sink in " << plays << " plays:\n"
                            << drains.join(QLatin1Char('\n')).toStdString();
+}
+
+// Rename Files and the openings after it beside a share of the test's own (sharemount), this test
+// run again in its mount namespace: a world of three tracks, "Far" and "Wide" with their files on
+// the share and "Near" on the local disk, each file holding "the bytes of <its name>", and the real
+// program run there.
+class ShareRenameWorld : public RenameWorld {
+public:
+    static constexpr const char* kInside = "CANTORRA_PROCESS_SHARE_AT"; // the scratch folder, in the child
+
+    // The parent's part: lays out the share and runs `test` again inside it, the share falling
+    // silent once "quiet" in its folder exists. True in the child.
+    static bool Inside(const char* test, bool* skipped) {
+        if (qEnvironmentVariableIsSet(kInside)) return true;
+        if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) {
+            *skipped = true;
+            return false;
+        }
+        const ShareScratch scratch;
+        EXPECT_TRUE(scratch.Made());
+        for (const char* name : {"far.mp3", "wide.mp3"}) {
+            QFile f(scratch.root + QStringLiteral("/served/") + QLatin1String(name));
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("the bytes of ") + name);
+        }
+        scratch.RunTest(kInside, QStringLiteral("Process.") + QLatin1String(test),
+                        {QStringLiteral("--quiet-file"), scratch.root + QStringLiteral("/quiet")});
+        return false;
+    }
+
+    ShareRenameWorld() : RenameWorld(QStringLiteral("rename on a share")) {
+        QDir().mkpath(files);
+        QFile f(files + QStringLiteral("/near.mp3"));
+        if (f.open(QIODevice::WriteOnly)) f.write("the bytes of near.mp3");
+        auto db = open();
+        for (const auto& [title, folder, file] :
+             {std::tuple{"Far", share, "far.mp3"}, std::tuple{"Wide", share, "wide.mp3"},
+              std::tuple{"Near", files, "near.mp3"}})
+            db->Execute(QStringLiteral("INSERT INTO [MediaFiles] ([Title], [Artist], [FilePath], [FileName], "
+                                       "[FriendlyFilePathID], [Format]) VALUES ('%1', 'Zelnor', '%2', '%3', "
+                                       "'%2/%3', 'MP3')")
+                            .arg(QLatin1String(title), folder, QLatin1String(file)));
+        db->Close();
+    }
+
+    // Each track's file, "Title=FileName" in the order of the titles.
+    std::string Named() const {
+        QStringList rows;
+        auto db = open();
+        for (auto rs = db->OpenRecordset(
+                 QStringLiteral("SELECT [Title], [FileName] FROM [MediaFiles] ORDER BY [Title]"));
+             !rs->Eof(); rs->MoveNext())
+            rows << rs->Value(QStringLiteral("Title")).toString() + QLatin1Char('=') +
+                        rs->Value(QStringLiteral("FileName")).toString();
+        db->Close();
+        return rows.join(QLatin1Char(' ')).toStdString();
+    }
+    // The plan of a stopped rename the catalogue keeps; null for none.
+    QString Plan() const {
+        auto db = open();
+        const QString text = catalogue::ReadRenamePlan(*db);
+        db->Close();
+        return text;
+    }
+    // The share falls silent, or answers again.
+    void Silent() const {
+        QFile made(quiet);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    void AnswerAgain() const {
+        QFile::remove(quiet);
+        ASSERT_EQ(::kill(::getppid(), SIGUSR2), 0);
+    }
+    // SIGTERM: the exit sequence runs (the lock goes, the play list is saved), though the process
+    // may stay while the kernel holds a thread of it on the silent share.
+    void Terminate(qint64 pid, const std::string& told) const {
+        const QString lock = home + QStringLiteral("/cantorra-database.lock");
+        const QString playList = home + QStringLiteral("/Databases/music.dat");
+        QFile::remove(playList);
+        ASSERT_GT(pid, 0) << told; // never the test's own process group
+        ASSERT_EQ(::kill(pid_t(pid), SIGTERM), 0) << told;
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !QFileInfo::exists(lock) && QFileInfo::exists(playList); }, 30000))
+            << "the exit sequence did not run\n"
+            << told;
+    }
+    // The real program started until it is ready, then SIGTERM; what it wrote on its error output,
+    // where CANTORRA_AUTO_ANSWER has each box written as "MsgBox: <title>: <text>". The process is
+    // left to end: a thread of it may wait on the silent share.
+    QString StartAndEnd(QProcess& p, const QString& tag) const {
+        start(p, kProgram, env(tag));
+        EXPECT_TRUE(waitFor(readyFile(tag), 60000)) << p.readAllStandardError().toStdString();
+        Terminate(p.processId(), std::string());
+        return QString::fromLocal8Bit(p.readAllStandardError());
+    }
+    // The share's tracks probe taking `step`, until it waits: a minute at most, well within the
+    // bound the parent gives this run, so that a window held for good is told from here.
+    std::unique_ptr<MountedProbe> Probe(const QString& step, const QString& tag) const {
+        auto run = std::make_unique<MountedProbe>(env(tag), QStringList{step, QString(), quiet},
+                                                  QStringLiteral(CANTORRA_SHARETRACKS_PROBE_EXE));
+        EXPECT_TRUE(run->Settle({QStringLiteral("waiting")}, 60000)) << run->Told();
+        return run;
+    }
+
+    QString at = qEnvironmentVariable(kInside);
+    QString share = at + QStringLiteral("/share"), served = at + QStringLiteral("/served");
+    QString quiet = at + QStringLiteral("/quiet");
+};
+
+// The program ended once it could (perhaps already, while the test waited), with its exit code 0.
+void Ended(QProcess& p) {
+    EXPECT_TRUE(p.state() == QProcess::NotRunning || p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+}
+
+// Tools › Rename Files with every track ticked, Use Title, Preview; the share falls silent; Rename
+// Files, Yes: the local file is renamed, the share's rows keep their names and their files are
+// named in one box as not answering, the window turning in every slice. SIGTERM runs the exit
+// sequence, a new start works with the share still silent, and nothing is left planned.
+TEST(Process, RenameFilesOnAShareThatFellSilentNeverHoldsTheWindow) {
+    bool skipped = false;
+    if (!ShareRenameWorld::Inside("RenameFilesOnAShareThatFellSilentNeverHoldsTheWindow", &skipped)) {
+        if (skipped) GTEST_SKIP() << "no /dev/fuse on this machine";
+        return;
+    }
+    const ShareRenameWorld w;
+    const auto renaming = w.Probe(QStringLiteral("rename"), QStringLiteral("rename"));
+    {
+        const QStringList& told = renaming->lines;
+        SCOPED_TRACE(renaming->Told());
+        EXPECT_TRUE(told.filter(QStringLiteral("still ")).isEmpty());
+        EXPECT_EQ(told.filter(QStringLiteral("rename rows: ")),
+                  QStringList(
+                      QStringLiteral("rename rows: far.mp3=No answer wide.mp3=No answer Near.mp3=Success")));
+        EXPECT_EQ(told.filter(QStringLiteral("box ")),
+                  QStringList({QStringLiteral("box Rename Files: Are you sure you want to rename files? This "
+                                              "action will affect files in your hard disk."),
+                               QStringLiteral("box Rename Files: These 2 files do not answer:|%1/far.mp3|%1/"
+                                              "wide.mp3|Their tracks keep their names until the files answer "
+                                              "again.")
+                                   .arg(w.share)}));
+    }
+    ASSERT_NO_FATAL_FAILURE(w.Terminate(renaming->probe, renaming->Told()));
+    EXPECT_EQ(w.Named(), "Far=far.mp3 Near=Near.mp3 Wide=wide.mp3");
+    EXPECT_TRUE(w.Plan().isNull());
+    QProcess next;
+    const QString said = w.StartAndEnd(next, QStringLiteral("next"));
+    EXPECT_FALSE(said.contains(QStringLiteral("MsgBox: "))) << said.toStdString();
+    // Both end once the share answers (a thread of the new start may have asked it too).
+    ASSERT_NO_FATAL_FAILURE(w.AnswerAgain());
+    Ended(next);
+    EXPECT_TRUE(renaming->mounts.state() == QProcess::NotRunning || renaming->mounts.waitForFinished(60000))
+        << renaming->Told();
+    EXPECT_EQ(QDir(w.served).entryList(QDir::Files, QDir::Name).join(QLatin1Char(' ')).toStdString(),
+              "far.mp3 wide.mp3");
+}
+
+// A Rename Files with Use Artist Name and Use Title killed just after its last rename (the local
+// file's, after the share's two), before its rows are written, leaves its plan. The opening with
+// the share silent shows the window, its loop turning in every slice from the program's start,
+// says once which files do not answer and keeps the plan whole; SIGTERM runs the exit sequence,
+// and the start after it does the same. Once the share answers, the next opening gives every
+// track the file that holds its own bytes, and the plan goes.
+TEST(Process, TheOpeningWithAStoppedRenameOnASilentShareShowsTheWindowAndKeepsThePlanWhole) {
+    bool skipped = false;
+    if (!ShareRenameWorld::Inside(
+            "TheOpeningWithAStoppedRenameOnASilentShareShowsTheWindowAndKeepsThePlanWhole", &skipped)) {
+        if (skipped) GTEST_SKIP() << "no /dev/fuse on this machine";
+        return;
+    }
+    const ShareRenameWorld w;
+    {
+        QProcessEnvironment killed = w.env(QStringLiteral("killed"));
+        killed.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILL_AT_RENAME));
+        killed.insert(QStringLiteral("CANTORRA_KILL_AT"), QStringLiteral("renamed:/Zelnor_Near.mp3"));
+        killed.insert(QStringLiteral("CANTORRA_RENAME_WITH_ARTIST"), QStringLiteral("1"));
+        ASSERT_NO_FATAL_FAILURE(RenameWorld::runKilled(killed));
+    }
+    EXPECT_EQ(QDir(w.served).entryList(QDir::Files, QDir::Name).join(QLatin1Char(' ')).toStdString(),
+              "Zelnor_Far.mp3 Zelnor_Wide.mp3");
+    EXPECT_EQ(w.Named(), "Far=far.mp3 Near=near.mp3 Wide=wide.mp3");
+    const QString stopped = w.Plan();
+    ASSERT_FALSE(stopped.isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(w.Silent());
+    const QString told =
+        QStringLiteral("Rename Files: These 2 files do not answer:\n%1/far.mp3\n%1/wide.mp3\nA "
+                       "Rename Files that was stopped may have renamed them. Their tracks keep "
+                       "their names until the catalogue is opened with the files answering.")
+            .arg(w.share);
+    const auto opening = w.Probe(QStringLiteral("open"), QStringLiteral("open"));
+    {
+        SCOPED_TRACE(opening->Told());
+        EXPECT_TRUE(opening->lines.filter(QStringLiteral("still ")).isEmpty());
+        EXPECT_EQ(
+            opening->lines.filter(QStringLiteral("box ")),
+            QStringList(QStringLiteral("box ") + QString(told).replace(QLatin1Char('\n'), QLatin1Char('|'))));
+    }
+    ASSERT_NO_FATAL_FAILURE(w.Terminate(opening->probe, opening->Told()));
+    EXPECT_EQ(w.Plan().toStdString(), stopped.toStdString());
+    EXPECT_EQ(w.Named(), "Far=far.mp3 Near=near.mp3 Wide=wide.mp3");
+    QProcess again;
+    const QString said = w.StartAndEnd(again, QStringLiteral("again"));
+    EXPECT_EQ(said.count(QStringLiteral("MsgBox: ")), 1) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("MsgBox: ") + told)) << said.toStdString();
+    EXPECT_EQ(w.Plan().toStdString(), stopped.toStdString());
+
+    ASSERT_NO_FATAL_FAILURE(w.AnswerAgain());
+    EXPECT_TRUE(opening->mounts.state() == QProcess::NotRunning || opening->mounts.waitForFinished(60000))
+        << opening->Told();
+    Ended(again);
+    QProcess answering;
+    const QString saidAnswering = w.StartAndEnd(answering, QStringLiteral("answering"));
+    EXPECT_FALSE(saidAnswering.contains(QStringLiteral("MsgBox: "))) << saidAnswering.toStdString();
+    Ended(answering);
+    EXPECT_EQ(w.Named(), "Far=Zelnor_Far.mp3 Near=Zelnor_Near.mp3 Wide=Zelnor_Wide.mp3");
+    EXPECT_TRUE(w.Plan().isNull());
+    auto db = w.open();
+    for (auto rs = db->OpenRecordset(QStringLiteral(
+             "SELECT [Title], [FilePath], [FileName], [FriendlyFilePathID] FROM [MediaFiles]"));
+         !rs->Eof(); rs->MoveNext()) {
+        const QString path = rs->Value(QStringLiteral("FilePath")).toString() + QLatin1Char('/') +
+                             rs->Value(QStringLiteral("FileName")).toString();
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(rs->Value(QStringLiteral("FriendlyFilePathID")).toString().toStdString(),
+                  path.toStdString());
+        EXPECT_EQ(FileBytes(path), QByteArray("the bytes of ") +
+                                       rs->Value(QStringLiteral("Title")).toString().toLower().toUtf8() +
+                                       ".mp3");
+    }
+    db->Close();
 }

@@ -17,6 +17,16 @@
 //            Update Path: the folder dialog of the first missing file gets the folder the second
 //            argument names (it holds a link of the file's name into the share), then Update
 //            Folder, then Cancel;
+//   path-link-late the same while the share answers: it falls silent by --quiet-at as the run goes
+//            on (the probe makes it silent at the run's end too), then "rows: ..." once the run ends;
+//   replace-late every track ticked, Edit › Update File Path, then its Replace Path on the row of
+//            "lost.mp3": its folder replaced by the folder the second argument names (the share
+//            falls silent by --quiet-at as the run goes on, and at its end), then "rows: ...";
+//   rename   every track ticked, Tools › Rename Files, Use Title, Preview; the share falls silent;
+//            Rename Files, its question answered Yes; then "rename rows: <file>=<status> ..."
+//            and Cancel;
+//   open     nothing: the start itself is the step ("start still <slices>" for a slice of the
+//            window's loop without a turn from the program's start to its window);
 //   copyfrom the share falls silent; every track ticked, then Edit › Copy File(s) To Folder into
 //            the folder the second argument names (typed into the folder dialog's box);
 //   copyfrom-late the same while the share answers (it falls silent by --quiet-at);
@@ -41,6 +51,8 @@
 #include "mainwindow.h"
 #include "progressbar/rozadbar.h"
 #include "progresswindow.h"
+#include "renamefileswindow.h"
+#include "replacepathdialog.h"
 #include "statusbarpanels.h"
 #include "toolbar/mctoolbar.h"
 #include "tracklistpane.h"
@@ -52,6 +64,7 @@
 #include <cstdio>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -86,6 +99,14 @@ int rowTitled(RozadGridControl& grid, const QString& title) {
     return 0;
 }
 
+// Rename Files' rows as "file=status", in the grid's order.
+QString renameRows(Form8& w) {
+    QStringList rows;
+    for (int row = 1; row <= w.RozadGrid1->Rows(); ++row)
+        rows << w.RozadGrid1->CellText(row, 5) + QLatin1Char('=') + w.RozadGrid1->CellText(row, 7);
+    return rows.join(QLatin1Char(' '));
+}
+
 // Update Tracks' rows as "file=status", in the grid's order.
 QString updateRows() {
     Form6* form = Form6::Instance();
@@ -105,15 +126,22 @@ int main(int argc, char** argv) {
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     const QString quiet = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     say(QStringLiteral("pid %1").arg(::getpid()));
-    AppMessage::SetHandler([](const MessageRequest& request) {
+    // Rename Files' question is answered Yes; every other box OK (a question No).
+    const bool yes = what == QLatin1String("rename");
+    AppMessage::SetHandler([yes](const MessageRequest& request) {
         ++boxes;
         say(QStringLiteral("box %1: %2").arg(request.title, oneLine(request.text)));
-        return int(vb::vbOK);
+        return yes && (request.flags & 7) == vb::vbYesNo ? int(vb::vbYes) : int(vb::vbOK);
     });
-    return CantorraMain(app, [what, folder, quiet](Form1& form) {
-        QTimer::singleShot(0, &form, [&form, what, folder, quiet] {
-            // Left to the process's end, which ends its thread.
-            LoopTurns& turns = *new LoopTurns;
+    // Counted from the program's start: left to the process's end, which ends its thread.
+    LoopTurns& turns = *new LoopTurns;
+    turns.Begin("start");
+    return CantorraMain(app, [what, folder, quiet, &turns](Form1& form) {
+        QTimer::singleShot(0, &form, [&form, what, folder, quiet, &turns] {
+            if (what == QLatin1String("open")) {
+                const QString still = turns.StillSlices();
+                if (!still.isEmpty()) say(QStringLiteral("start still ") + still);
+            }
             TrackListPane& list = *form.findChild<TrackListPane*>();
             list.setCurrentFilter(QStringLiteral("(another list)"));
             QString where, display = QStringLiteral("Entire Database");
@@ -208,8 +236,9 @@ int main(int argc, char** argv) {
                 });
                 cancel.start(10);
                 QTest::mouseClick(Form6::Instance()->TavButton3, Qt::LeftButton);
-            } else if (what == QLatin1String("path-link")) {
-                silence();
+            } else if (what == QLatin1String("path-link") || what == QLatin1String("path-link-late")) {
+                const bool late = what == QLatin1String("path-link-late");
+                if (!late) silence();
                 form.select_all_menu_Click();
                 action("update_path_menu");
                 QTimer chooser;
@@ -227,6 +256,47 @@ int main(int argc, char** argv) {
                 });
                 chooser.start(10);
                 QTest::mouseClick(Form6::Instance()->TavButton3, Qt::LeftButton);
+                if (late) {
+                    say(QStringLiteral("rows: ") + updateRows());
+                    silence();
+                }
+            } else if (what == QLatin1String("replace-late")) {
+                form.select_all_menu_Click();
+                action("update_path_menu");
+                Form6& update = *Form6::Instance();
+                QString lost;
+                for (int row = 1; row <= update.RozadGrid1->Rows(); ++row)
+                    if (update.RozadGrid1->CellText(row, Form6::ColFileName) == QLatin1String("lost.mp3"))
+                        lost = update.RozadGrid1->CellText(row, Form6::ColExistingPath);
+                QTimer typist;
+                QObject::connect(&typist, &QTimer::timeout, [&] {
+                    auto* dialog = qobject_cast<Form23*>(QApplication::activeModalWidget());
+                    if (!dialog || !dialog->isVisible()) return;
+                    typist.stop();
+                    dialog->Text1[0]->setText(lost);
+                    dialog->Text1[1]->setText(folder);
+                    QTest::mouseClick(dialog->TavButton1, Qt::LeftButton);
+                });
+                typist.start(10);
+                QTest::mouseClick(update.TavButton5, Qt::LeftButton);
+                say(QStringLiteral("rows: ") + updateRows());
+                silence();
+            } else if (what == QLatin1String("rename")) {
+                form.select_all_menu_Click();
+                QTimer user;
+                QObject::connect(&user, &QTimer::timeout, [&] {
+                    auto* w = qobject_cast<Form8*>(QApplication::activeModalWidget());
+                    if (!w || !w->isVisible()) return;
+                    user.stop();
+                    w->Check1[1]->click();
+                    QTest::mouseClick(w->TavButton2, Qt::LeftButton);
+                    silence();
+                    QTest::mouseClick(w->TavButton3, Qt::LeftButton);
+                    say(QStringLiteral("rename rows: ") + renameRows(*w));
+                    QTest::mouseClick(w->TavButton1, Qt::LeftButton);
+                });
+                user.start(10);
+                form.rename_files_Click();
             } else if (what.startsWith(QLatin1String("copyfrom")) ||
                        what.startsWith(QLatin1String("copyinto"))) {
                 form.select_all_menu_Click();

@@ -6,8 +6,8 @@
 // Runs PROGRAM in a mount namespace of its own where each DIR holds a FUSE mount named SOURCE.
 // No other process sees the mounts.
 // - SOURCE an existing folder: the mount serves that folder's contents, as a share does (look-up,
-//   attributes, listing, links, open, read and write, create, make and remove folders and files,
-//   rename, truncate, sync), with no caching, so every question reaches the server.
+//   attributes, listing, links, hard links, open, read and write, create, make and remove folders
+//   and files, rename, truncate, sync), with no caching, so every question reaches the server.
 // - SOURCE anything else ("fileserver:/music", "/dev/sdz1"): the server answers the kernel's
 //   handshake and then nothing, from the start.
 // The served mounts fall silent on command: on SIGUSR1 to this program, or once FILE (given with
@@ -409,6 +409,20 @@ static void serve(struct Mount* m, const char* request, size_t length) {
         if (mkdir(real, mk.mode & 07777) != 0) return reply(m->fd, unique, errno, NULL, 0);
         return replyEntry(m, unique, child);
     }
+    case FUSE_LINK: {
+        // A hard link, as a rename that never replaces a file makes it where the rename itself
+        // cannot say so (this server offers no rename with flags).
+        struct fuse_link_in link_in;
+        memcpy(&link_in, arg, sizeof link_in);
+        const char* old = pathOf(m, link_in.oldnodeid);
+        if (!path || !old) break;
+        char oldReal[8192];
+        realPath(m, old, oldReal, sizeof oldReal);
+        childPath(path, arg + sizeof link_in, child, sizeof child);
+        realPath(m, child, real, sizeof real);
+        if (link(oldReal, real) != 0) return reply(m->fd, unique, errno, NULL, 0);
+        return replyEntry(m, unique, child);
+    }
     case FUSE_UNLINK:
     case FUSE_RMDIR: {
         if (!path) break;
@@ -542,8 +556,7 @@ static int serveUntil(pid_t child) {
             struct fuse_in_header in;
             memcpy(&in, request, sizeof in);
             if (quietName && in.opcode == FUSE_LOOKUP && (size_t)n > sizeof in &&
-                strncmp(request + sizeof in, quietName, (size_t)n - sizeof in) == 0 &&
-                quietAt(++lookedUp))
+                strncmp(request + sizeof in, quietName, (size_t)n - sizeof in) == 0 && quietAt(++lookedUp))
                 silent = 1;
             if (silent) {
                 // Read, and never answered while silent.

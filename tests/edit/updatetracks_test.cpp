@@ -402,10 +402,21 @@ TEST_F(UpdateTracksTest, ReplacePathRelinksMovedFilesAndARescanAddsNoDuplicates)
 }
 
 TEST(ReplacePathResult, SaysHowManyPathsWereReplacedOrThatNoneMatched) {
-    EXPECT_EQ(Form6::ReplacePathResult(0, 0, "/mnt/x/"), QStringLiteral("No path matched \"/mnt/x/\"."));
-    EXPECT_EQ(Form6::ReplacePathResult(2, 0, "/a"),
-              QStringLiteral("No path replaced: the files were not found at the new paths."));
-    EXPECT_EQ(Form6::ReplacePathResult(1, 1, "/a"), QStringLiteral("1 path replaced."));
+    const struct {
+        int matched, replaced, silent;
+        const char* said;
+    } cases[] = {
+        {0, 0, 0, "No path matched \"/a\"."},
+        {2, 0, 0, "No path replaced: the files were not found at the new paths."},
+        {1, 1, 0, "1 path replaced."},
+        {3, 2, 0, "2 paths replaced. 1 not replaced: the files were not found at the new paths."},
+        // A file that did not answer is never said to be not found.
+        {1, 0, 1, "No path replaced: the files at the new paths do not answer."},
+        {3, 1, 2, "1 path replaced. 2 not replaced: the files at the new paths do not answer."},
+        {3, 0, 1, "No path replaced: the files were not found at the new paths, or do not answer."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Form6::ReplacePathResult(c.matched, c.replaced, "/a", c.silent).toStdString(), c.said);
 }
 
 TEST_F(UpdateTracksTest, UpdatePathRelinksToTheChosenFolderAndUpdatesTheKey) {

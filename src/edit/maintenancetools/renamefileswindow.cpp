@@ -3,6 +3,7 @@
 #include "button/tavbutton.h"
 #include "dao/dao.h"
 #include "dialogparts.h"
+#include "fileanswer.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "grid/gridicons.h"
 #include "grid/pathcolumndelegate.h"
@@ -360,23 +361,34 @@ void Form8::TavButton3_Click() {
         return;
     const std::shared_ptr<dao::Database> db = openCatalogue();
     if (!db) return;
-    // A rename stopped before (its plan still in the catalogue) is finished first: this one's plan
-    // takes its place.
-    try {
-        RenamePlanner::FinishInterruptedRenames(*db);
-    } catch (const dao::DaoError& e) {
-        messages_.Say(ErrorLine(e.number(), e.description()), QString(), this);
-        return;
-    }
     RozadGrid1->setRedraw(false);
     const int rows = RozadGrid1->Rows();
     int renamedNow = 0;
     int notReached = 0;
+    QStringList silent; // the files whose folders did not answer, in the order met
+    QString failure;    // the catalogue could not finish a rename stopped before: nothing is renamed
     {
         ProgressRun run(QStringLiteral("Rename Files"),
                         QStringLiteral("Please wait while the files are renamed...."), rows);
-        // A group of rows at a time: their files are renamed and their rows written together.
         int next = 1;
+        // While a folder's mount is asked the window answers; a group is never left half done, so
+        // Cancel is taken between groups.
+        const RenamePlanner::Turn turn = [&run, &next] {
+            run.Step(next - 1);
+            return true;
+        };
+        // A rename stopped before (its plan still in the catalogue) is finished first: this one's
+        // plan takes its place, but for the renames still waiting for their files.
+        std::vector<RenamePlanner::Planned> waiting;
+        try {
+            RenamePlanner::Finished before = RenamePlanner::FinishInterruptedRenames(*db, turn);
+            waiting = std::move(before.waiting);
+            silent << before.silent;
+        } catch (const dao::DaoError& e) {
+            failure = ErrorLine(e.number(), e.description());
+            next = rows + 1;
+        }
+        // A group of rows at a time: their files are renamed and their rows written together.
         while (next <= rows) {
             const int last = std::min(rows, next + kRenamesPerGroup - 1);
             std::vector<int> groupRows;
@@ -404,12 +416,18 @@ void Form8::TavButton3_Click() {
                                  RozadGrid1->CellText(row, FileNameCol),
                                  RozadGrid1->CellText(row, NewNameCol)});
             }
-            const std::vector<RenamePlanner::Outcome> outcomes = RenamePlanner::RenameGroup(*db, group);
+            const std::vector<RenamePlanner::Outcome> outcomes =
+                RenamePlanner::RenameGroup(*db, group, waiting, turn);
             for (size_t i = 0; i < outcomes.size(); ++i) {
                 const int row = groupRows[i];
                 RozadGrid1->setCellText(row, StatusCol, outcomes[i].text);
-                // A missing file keeps its name: the rename can be tried again once it is back.
-                if (outcomes[i].status == RenamePlanner::Outcome::Missing) continue;
+                // A missing file keeps its name: the rename can be tried again once it is back; so
+                // can one whose folder did not answer.
+                if (outcomes[i].status == RenamePlanner::Outcome::NoAnswer)
+                    silent << group[i].folder + QLatin1Char('/') + group[i].oldName;
+                if (outcomes[i].status == RenamePlanner::Outcome::Missing ||
+                    outcomes[i].status == RenamePlanner::Outcome::NoAnswer)
+                    continue;
                 if (outcomes[i].status != RenamePlanner::Outcome::Renamed) {
                     RozadGrid1->setCellItemData(row, NewNameCol, 0);
                     continue;
@@ -422,7 +440,7 @@ void Form8::TavButton3_Click() {
             next = last + 1;
             if (!run.Step(last)) break;
         }
-        RenamePlanner::ForgetPlan(*db);
+        if (failure.isEmpty()) RenamePlanner::ForgetPlan(*db, waiting);
         // The ticked rows a Cancel left say so; their previewed names stay for another rename.
         const QString cancelled = RenamePlanner::CancelledStatus();
         for (int row = next; row <= rows; ++row) {
@@ -435,10 +453,22 @@ void Form8::TavButton3_Click() {
     // The ticks and titles stay in sight, the statuses beside them.
     RozadGrid1->ScrollColumnIntoView(Tick);
     running.Release();
+    if (!failure.isEmpty()) {
+        messages_.Say(failure, QString(), this);
+        return;
+    }
     if (notReached > 0)
         messages_.Inform(QStringLiteral("Rename Files was cancelled: %1 renamed, %2 not reached.")
                              .arg(FilesCount(renamedNow), FilesCount(notReached)),
                          QStringLiteral("Rename Files"), this);
+    silent.removeDuplicates();
+    if (!silent.isEmpty())
+        messages_.Warn(
+            FilesNotAnswering(silent, QStringLiteral("\n")) +
+                (silent.size() == 1
+                     ? QStringLiteral("\nIts track keeps its name until the file answers again.")
+                     : QStringLiteral("\nTheir tracks keep their names until the files answer again.")),
+            QStringLiteral("Rename Files"), this);
 }
 
 void Form8::TavButton1_Click() {

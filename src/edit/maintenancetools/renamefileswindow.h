@@ -7,7 +7,9 @@
 // that replaces it ("Success" or an error's description) is never taken for
 // a file name, and a row the preview passed over is left alone. Every ticked
 // row gets its status from "Rename Files": renamed, or why not; a row renamed
-// already keeps its status until the next preview.
+// already keeps its status until the next preview. A file whose folder does not
+// answer (a share that stopped answering) keeps its row's name and its preview,
+// and the files are named in one box at the run's end.
 //
 // The listing, the preview and the rename read the catalogue in batches and
 // show the progress window with its Cancel, letting the event loop turn

@@ -7,12 +7,16 @@
 #include "renameplanrows.h"
 #include "rowreads.h"
 #include "trackpathkey.h"
+#include "volumeanswers.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -135,22 +139,247 @@ QString RenamePlanner::RenameNoReplace(const QString& from, const QString& to) {
 
 namespace {
 
-// Whether a regular file (or a link to one) stands at the path, and the device and inode of its
-// entry, which a rename moves with it. One look at the disk a file, as a rule (a million of them
-// in a rename of the whole catalogue).
-bool fileThere(const QString& path, quint64* device = nullptr, quint64* inode = nullptr) {
-    if (path.contains(QChar(u'\0'))) return false;
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st;
-    if (::lstat(name.constData(), &st) != 0) return false;
-    if (device) *device = quint64(st.st_dev);
-    if (inode) *inode = quint64(st.st_ino);
-    if (S_ISLNK(st.st_mode) && ::stat(name.constData(), &st) != 0) return false;
-    return S_ISREG(st.st_mode);
-}
-
 QString pathOf(const QString& folder, const QString& name) {
     return folder + QLatin1Char('/') + name;
+}
+
+// A name in a folder given with its links read, which may be the root ("/").
+QString inFolder(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : pathOf(folder, name);
+}
+
+// Where a folder whose path is clean and absolute stands below the mount point `mount` that holds
+// it as the mount table has it (`mount` itself a folder the kernel names, with no link in it):
+// each name on the way is looked at unfollowed on that mount, `seen` keeping what was found of
+// each path already looked at. Plain: a folder there, reached through folders alone, so that it
+// lies on that mount, its links read as it is spelt.
+enum class Way { Plain, Missing, Linked };
+
+Way wayTo(const QString& folder, const QString& mount, QHash<QString, Way>& seen) {
+    const QStringList names =
+        QStringView(folder).mid(mount.size()).toString().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString at = mount;
+    for (const QString& name : names) {
+        at = inFolder(at, name);
+        auto known = seen.constFind(at);
+        if (known == seen.constEnd()) {
+            struct stat st;
+            Way way = Way::Plain;
+            if (::lstat(QFile::encodeName(at).constData(), &st) != 0 ||
+                (!S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode)))
+                way = Way::Missing;
+            else if (S_ISLNK(st.st_mode))
+                way = Way::Linked;
+            known = seen.insert(at, way);
+        }
+        if (*known != Way::Plain) return *known;
+    }
+    return Way::Plain;
+}
+
+// Does `job(i, folder)` for each of `folders` (as rows spell them: the root is "") on the worker
+// of the folder's mount, its links read, so that a share that stops answering holds its own worker
+// alone, never the caller, who waits kFolderWaitMs at most for each ask, `turn` called meanwhile.
+// `folder` is the folder with its links read, or a null string when it is no folder. The folders
+// of one mount whose paths hold no link below its mount point (the usual ones) are done in one ask
+// of that mount (a group's folders are many, and an ask each cost the rename of a large list twice
+// its time); one whose path meets a link, or is not spelt plainly, is walked to the mount it leads
+// to, as one volume::WorkRun over those. A job may outlive the call: what it writes it owns.
+// Whether each folder answered.
+std::vector<bool> inFolders(const QStringList& folders, const std::function<void(int, const QString&)>& job,
+                            const RenamePlanner::Turn& turn) {
+    std::vector<bool> answered(size_t(folders.size()), false);
+    QStringList paths;
+    for (const QString& folder : folders)
+        paths << (folder.isEmpty() ? QStringLiteral("/") : folder);
+    // The plainly spelt folders by the mount point that holds them, in the order they come.
+    const QVector<volume::MountEntry> table = volume::ReadMountTable();
+    QStringList mounts;
+    std::vector<std::vector<int>> onMount;
+    std::vector<int> walked;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& path = paths[i];
+        const QString mount = volume::MountPointOf(path, table);
+        if (mount.isEmpty() || !QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path) {
+            walked.push_back(int(i));
+            continue;
+        }
+        qsizetype m = mounts.indexOf(mount);
+        if (m < 0) {
+            m = mounts.size();
+            mounts << mount;
+            onMount.emplace_back();
+        }
+        onMount[size_t(m)].push_back(int(i));
+    }
+    const auto linked = std::make_shared<std::vector<char>>(size_t(paths.size()), 0);
+    for (qsizetype m = 0; m < mounts.size(); ++m) {
+        const std::vector<int>& members = onMount[size_t(m)];
+        // The mount point holds no link: it is asked of its own mount at once.
+        const bool done = volume::AskWork(
+                              mounts[m],
+                              [job, linked, members, paths, mount = mounts[m]](const volume::PathState&) {
+                                  QHash<QString, Way> seen;
+                                  for (int i : members) {
+                                      const Way way = wayTo(paths[i], mount, seen);
+                                      if (way == Way::Linked)
+                                          (*linked)[size_t(i)] = 1;
+                                      else
+                                          job(i, way == Way::Plain ? paths[i] : QString());
+                                  }
+                              },
+                              RenamePlanner::kFolderWaitMs, turn, /*linkFree=*/true)
+                              .has_value();
+        if (!done) continue;
+        for (int i : members) {
+            if ((*linked)[size_t(i)])
+                walked.push_back(i);
+            else
+                answered[size_t(i)] = true;
+        }
+    }
+    if (walked.empty()) return answered;
+    std::sort(walked.begin(), walked.end());
+    QStringList asked;
+    for (int i : walked)
+        asked << paths[i];
+    volume::WorkRun run(
+        asked, std::vector<bool>(size_t(asked.size()), false),
+        [job, walked](int k, const volume::PathState& state) {
+            job(walked[size_t(k)], state.Exists && state.IsFolder ? state.Target : QString());
+        },
+        RenamePlanner::kFolderWaitMs, turn);
+    for (int i : walked)
+        answered[size_t(i)] = run.Next().has_value();
+    return answered;
+}
+
+// The group's entries by folder: the folders in the order they come, and the places in the group
+// of each folder's entries, in the group's order.
+struct ByFolder {
+    QStringList folders;
+    std::vector<std::vector<size_t>> members;
+    void add(const QString& folder, size_t at) {
+        qsizetype f = folders.indexOf(folder);
+        if (f < 0) {
+            f = folders.size();
+            folders << folder;
+            members.emplace_back();
+        }
+        members[size_t(f)].push_back(at);
+    }
+};
+
+// A name in a folder as the disk has it: its entry, unfollowed.
+struct Seen {
+    bool there = false;
+    bool regular = false; // a regular file; for a link, where it leads
+    bool link = false;
+    quint64 device = 0, inode = 0; // the entry's, which a rename moves with it
+};
+
+// Whether a regular file (or a link to one) stands there.
+bool isFile(const Seen& seen) {
+    return seen.there && seen.regular;
+}
+
+Seen seenAt(const QString& folder, const QString& name) {
+    Seen seen;
+    if (name.isEmpty() || name.contains(QChar(u'\0'))) return seen;
+    struct stat st;
+    if (::lstat(QFile::encodeName(inFolder(folder, name)).constData(), &st) != 0) return seen;
+    seen.there = true;
+    seen.link = S_ISLNK(st.st_mode);
+    seen.regular = S_ISREG(st.st_mode);
+    seen.device = quint64(st.st_dev);
+    seen.inode = quint64(st.st_ino);
+    return seen;
+}
+
+// Each (folder, name) as the disk has it, one look at the disk a name, the names of a folder
+// looked at in one go on its mount (inFolders); where a link among them leads is asked of the
+// mount it leads to. Empty for a name whose folder, or link, did not answer.
+std::vector<std::optional<Seen>> look(const std::vector<std::pair<QString, QString>>& names,
+                                      const RenamePlanner::Turn& turn) {
+    ByFolder by;
+    for (size_t n = 0; n < names.size(); ++n)
+        by.add(names[n].first, n);
+    struct Looked {
+        QString folder; // with its links read
+        std::vector<Seen> seen;
+    };
+    auto nameLists = std::make_shared<std::vector<QStringList>>(by.members.size());
+    for (size_t f = 0; f < by.members.size(); ++f)
+        for (size_t n : by.members[f])
+            (*nameLists)[f] << names[n].second;
+    const auto looked = std::make_shared<std::vector<Looked>>(by.members.size());
+    const std::vector<bool> answered = inFolders(
+        by.folders,
+        [nameLists, looked](int f, const QString& folder) {
+            Looked& l = (*looked)[size_t(f)];
+            l.folder = folder;
+            for (const QString& name : (*nameLists)[size_t(f)])
+                l.seen.push_back(folder.isNull() ? Seen() : seenAt(folder, name));
+        },
+        turn);
+    std::vector<std::optional<Seen>> out(names.size());
+    for (size_t f = 0; f < by.members.size(); ++f) {
+        if (!answered[f]) continue;
+        const Looked& l = (*looked)[f];
+        for (size_t k = 0; k < by.members[f].size(); ++k) {
+            const size_t n = by.members[f][k];
+            out[n] = l.seen[k];
+            if (!l.seen[k].link) continue;
+            const std::optional<volume::PathState> leads =
+                volume::AskPath(inFolder(l.folder, names[n].second), RenamePlanner::kFolderWaitMs, turn);
+            if (!leads)
+                out[n].reset();
+            else
+                out[n]->regular = leads->Exists && leads->IsFile;
+        }
+    }
+    return out;
+}
+
+// The renames `from[k]` to `to[k]` of each folder of `by` (a step of a group: its renames, or
+// their undoing), each folder's done in order and then synced to the disk, in one go on its mount
+// (inFolders). A rename from a name to itself is no step. For each folder that answered, the
+// error of each of its renames ("" for none); nothing for one that did not.
+std::vector<std::optional<std::vector<QString>>> renameInFolders(const ByFolder& by, const QStringList& from,
+                                                                 const QStringList& to,
+                                                                 const RenamePlanner::Turn& turn) {
+    auto steps = std::make_shared<std::vector<std::vector<std::pair<QString, QString>>>>(by.members.size());
+    for (size_t f = 0; f < by.members.size(); ++f)
+        for (size_t k : by.members[f])
+            (*steps)[f].push_back({from[qsizetype(k)], to[qsizetype(k)]});
+    const auto errors = std::make_shared<std::vector<std::vector<QString>>>(by.members.size());
+    const std::vector<bool> answered = inFolders(
+        by.folders,
+        [steps, errors](int f, const QString& folder) {
+            std::vector<QString>& said = (*errors)[size_t(f)];
+            bool renamed = false;
+            for (const auto& [a, b] : (*steps)[size_t(f)]) {
+                if (a == b) {
+                    said.emplace_back();
+                    continue;
+                }
+                said.push_back(folder.isNull() ? describe(ENOENT)
+                                               : RenamePlanner::RenameNoReplace(inFolder(folder, a),
+                                                                                inFolder(folder, b)));
+                renamed = renamed || said.back().isEmpty();
+            }
+            // The folder's entries on the disk: its renames outlive a power cut once this returns.
+            if (!renamed) return;
+            const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0) return;
+            ::fsync(fd);
+            ::close(fd);
+        },
+        turn);
+    std::vector<std::optional<std::vector<QString>>> out(by.members.size());
+    for (size_t f = 0; f < by.members.size(); ++f)
+        if (answered[f]) out[f] = (*errors)[f];
+    return out;
 }
 
 // Gives the row the FileName and its path key; whether the track has a row.
@@ -170,16 +399,6 @@ QString writeName(dao::Database& db, qint32 id, const QString& folder, const QSt
     return {};
 }
 
-// The folders' entries on the disk: a rename in them outlives a power cut once this returns.
-void syncFolders(const QStringList& folders) {
-    for (const QString& folder : folders) {
-        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) continue;
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 void rollbackQuietly(dao::Database& db) {
     try {
         db.Rollback();
@@ -187,60 +406,106 @@ void rollbackQuietly(dao::Database& db) {
     }
 }
 
+// Keeps `plan` as the catalogue's plan, on the disk before this returns.
+void writePlan(dao::Database& db, const std::vector<RenamePlanner::Planned>& plan) {
+    dao::BeginDurableTrans(db);
+    try {
+        catalogue::WriteRenamePlan(db, RenamePlanner::PlanText(plan));
+        db.CommitTrans();
+    } catch (const dao::DaoError&) {
+        rollbackQuietly(db);
+        throw;
+    }
+}
+
 } // namespace
 
+QString RenamePlanner::NoAnswerStatus() {
+    return QStringLiteral("No answer");
+}
+
 std::vector<RenamePlanner::Outcome> RenamePlanner::RenameGroup(dao::Database& db,
-                                                               const std::vector<Planned>& group) {
+                                                               const std::vector<Planned>& group,
+                                                               std::vector<Planned>& waiting,
+                                                               const Turn& turn) {
     std::vector<Outcome> out(group.size());
-    std::vector<size_t> there;
-    std::vector<Planned> plan;
+    const Outcome noAnswer{Outcome::NoAnswer, NoAnswerStatus()};
+    // Each file as its folder's mount tells it.
+    std::vector<std::pair<QString, QString>> names;
+    std::vector<size_t> named;
     for (size_t i = 0; i < group.size(); ++i) {
-        const Planned& p = group[i];
-        Planned known = p;
-        if (p.oldName.isEmpty() || !fileThere(pathOf(p.folder, p.oldName), &known.device, &known.inode)) {
+        if (group[i].oldName.isEmpty()) {
             out[i] = {Outcome::Missing, describe(ENOENT)};
             continue;
         }
-        there.push_back(i);
-        plan.push_back(std::move(known));
+        names.push_back({group[i].folder, group[i].oldName});
+        named.push_back(i);
     }
-    if (there.empty()) return out;
+    const std::vector<std::optional<Seen>> seen = look(names, turn);
+    std::vector<Planned> known(group.size());
+    ByFolder there;
+    std::vector<Planned> plan = waiting;
+    for (size_t k = 0; k < named.size(); ++k) {
+        const size_t i = named[k];
+        if (!seen[k]) {
+            out[i] = noAnswer;
+            continue;
+        }
+        if (!isFile(*seen[k])) {
+            out[i] = {Outcome::Missing, describe(ENOENT)};
+            continue;
+        }
+        known[i] = group[i];
+        known[i].device = seen[k]->device;
+        known[i].inode = seen[k]->inode;
+        there.add(group[i].folder, i);
+        plan.push_back(known[i]);
+    }
+    if (there.folders.isEmpty()) return out;
     // The plan first, on the disk: a group stopped anywhere leaves each row naming a file.
     try {
-        dao::BeginDurableTrans(db);
-        try {
-            catalogue::WriteRenamePlan(db, PlanText(plan));
-            db.CommitTrans();
-        } catch (const dao::DaoError&) {
-            rollbackQuietly(db);
-            throw;
-        }
+        writePlan(db, plan);
     } catch (const dao::DaoError& e) {
-        for (size_t i : there)
-            out[i] = {Outcome::Failed, e.description()};
+        for (const std::vector<size_t>& members : there.members)
+            for (size_t i : members)
+                out[i] = {Outcome::Failed, e.description()};
         return out;
     }
-    std::vector<size_t> renamed;
-    QStringList folders;
-    for (size_t i : there) {
-        const Planned& p = group[i];
-        if (p.newName != p.oldName) {
-            const QString error = RenameNoReplace(pathOf(p.folder, p.oldName), pathOf(p.folder, p.newName));
-            if (!error.isEmpty()) {
-                out[i] = {Outcome::Failed, error};
-                continue;
-            }
-            if (!folders.contains(p.folder)) folders << p.folder;
-        }
-        renamed.push_back(i);
+    QStringList oldNames, newNames;
+    for (const Planned& p : group) {
+        oldNames << p.oldName;
+        newNames << p.newName;
     }
-    // The renames reach the disk before the next group's plan takes this one's place.
-    syncFolders(folders);
+    // A folder whose mount does not answer keeps its rows as they are; its renames may still be
+    // done once it answers, so they stay planned.
+    const auto stillPlanned = [&](const std::vector<size_t>& members) {
+        for (size_t i : members)
+            waiting.push_back(known[i]);
+    };
+    std::vector<size_t> renamed;
+    const auto renames = renameInFolders(there, oldNames, newNames, turn);
+    for (size_t f = 0; f < there.members.size(); ++f) {
+        const std::vector<size_t>& members = there.members[f];
+        if (!renames[f]) {
+            for (size_t i : members)
+                out[i] = noAnswer;
+            stillPlanned(members);
+            continue;
+        }
+        for (size_t k = 0; k < members.size(); ++k) {
+            const QString& error = (*renames[f])[k];
+            if (error.isEmpty())
+                renamed.push_back(members[k]);
+            else
+                out[members[k]] = {Outcome::Failed, error};
+        }
+    }
+    std::sort(renamed.begin(), renamed.end());
     // The files whose rows keep their old names: they get those names back once the rows are
     // written.
-    std::vector<size_t> back;
+    ByFolder back;
     const auto nameBack = [&](size_t i) {
-        if (group[i].newName != group[i].oldName) back.push_back(i);
+        if (group[i].newName != group[i].oldName) back.add(group[i].folder, i);
     };
     bool open = false;
     try {
@@ -265,27 +530,33 @@ std::vector<RenamePlanner::Outcome> RenamePlanner::RenameGroup(dao::Database& db
             out[i] = {Outcome::Failed, e.description()};
         }
     }
-    // From the last rename back: a file of the group may have taken the name an earlier one gave
-    // up, and gives it back first.
-    std::sort(back.begin(), back.end());
-    for (auto i = back.rbegin(); i != back.rend(); ++i) {
-        const Planned& p = group[*i];
-        RenameNoReplace(pathOf(p.folder, p.newName), pathOf(p.folder, p.oldName));
+    if (back.folders.isEmpty()) return out;
+    // From the last rename of each folder back: a file of the group may have taken the name an
+    // earlier one gave up, and gives it back first.
+    for (std::vector<size_t>& members : back.members) {
+        std::sort(members.begin(), members.end());
+        std::reverse(members.begin(), members.end());
     }
-    if (!back.empty()) syncFolders(folders);
+    const auto backs = renameInFolders(back, newNames, oldNames, turn);
+    for (size_t f = 0; f < back.members.size(); ++f)
+        if (!backs[f]) stillPlanned(back.members[f]);
     return out;
 }
 
 RenamePlanner::Outcome RenamePlanner::RenameTrack(dao::Database& db, qint32 id, const QString& folder,
                                                   const QString& oldName, const QString& newName) {
-    Outcome outcome = RenameGroup(db, {{id, folder, oldName, newName}}).front();
-    ForgetPlan(db);
+    std::vector<Planned> waiting;
+    Outcome outcome = RenameGroup(db, {{id, folder, oldName, newName}}, waiting).front();
+    ForgetPlan(db, waiting);
     return outcome;
 }
 
-void RenamePlanner::ForgetPlan(dao::Database& db) {
+void RenamePlanner::ForgetPlan(dao::Database& db, const std::vector<Planned>& waiting) {
     try {
-        catalogue::DropRenamePlan(db);
+        if (waiting.empty())
+            catalogue::DropRenamePlan(db);
+        else
+            writePlan(db, waiting);
     } catch (const dao::DaoError&) {
         // Left for the next opening, which finds every row naming its file.
     }
@@ -294,10 +565,17 @@ void RenamePlanner::ForgetPlan(dao::Database& db) {
 namespace {
 
 // Where each file of a stopped group's plan is now: the name its entry gives it, or a null
-// string when the disk does not tell.
-std::vector<QString> namesNow(const std::vector<RenamePlanner::Planned>& plan) {
+// string when the disk does not tell. `seen` holds each entry's new name, then its old one, as
+// the disk has them.
+std::vector<QString> namesNow(const std::vector<RenamePlanner::Planned>& plan,
+                              const std::vector<Seen>& seen) {
+    const auto fileThere = [&](size_t i, bool newName) -> const Seen& {
+        return seen[2 * i + (newName ? 0 : 1)];
+    };
     std::vector<QString> now(plan.size());
-    // By the inode where the plan has it: a name may hold another file of the group now.
+    // By the inode where the plan has it: a name may hold another file of the group now. Not by
+    // the device as well: a share mounted anew (the opening after a restart) has another device
+    // number, its files the inode numbers they had, and the folder and the name place the file.
     std::vector<size_t> unknown;
     for (size_t i = 0; i < plan.size(); ++i) {
         const RenamePlanner::Planned& p = plan[i];
@@ -305,11 +583,10 @@ std::vector<QString> namesNow(const std::vector<RenamePlanner::Planned>& plan) {
             unknown.push_back(i);
             continue;
         }
-        for (const QString& name : {p.newName, p.oldName}) {
-            quint64 device = 0, inode = 0;
-            if (!name.isEmpty() && fileThere(pathOf(p.folder, name), &device, &inode) && device == p.device &&
-                inode == p.inode) {
-                now[i] = name;
+        for (const bool newName : {true, false}) {
+            const Seen& s = fileThere(i, newName);
+            if (isFile(s) && s.inode == p.inode) {
+                now[i] = newName ? p.newName : p.oldName;
                 break;
             }
         }
@@ -323,11 +600,11 @@ std::vector<QString> namesNow(const std::vector<RenamePlanner::Planned>& plan) {
         if (p.oldName.isEmpty() || p.newName.isEmpty()) continue;
         const QString from = pathOf(p.folder, p.oldName), to = pathOf(p.folder, p.newName);
         const bool fromTaken = takenLater.contains(from);
-        if (p.newName != p.oldName && !takenLater.contains(to) && fileThere(to) &&
-            (fromTaken || !fileThere(from))) {
+        if (p.newName != p.oldName && !takenLater.contains(to) && isFile(fileThere(*i, true)) &&
+            (fromTaken || !isFile(fileThere(*i, false)))) {
             takenLater.insert(to);
             now[*i] = p.newName;
-        } else if (!fromTaken && fileThere(from)) {
+        } else if (!fromTaken && isFile(fileThere(*i, false))) {
             now[*i] = p.oldName;
         }
     }
@@ -336,10 +613,34 @@ std::vector<QString> namesNow(const std::vector<RenamePlanner::Planned>& plan) {
 
 } // namespace
 
-int RenamePlanner::FinishInterruptedRenames(dao::Database& db) {
-    if (!catalogue::HasRenamePlan(db)) return 0;
+RenamePlanner::Finished RenamePlanner::FinishInterruptedRenames(dao::Database& db, const Turn& turn) {
+    Finished finished;
+    if (!catalogue::HasRenamePlan(db)) return finished;
     const std::vector<Planned> plan = ParsePlan(catalogue::ReadRenamePlan(db));
-    const std::vector<QString> now = namesNow(plan);
+    // Both names of each entry, each folder asked on its own mount.
+    std::vector<std::pair<QString, QString>> names;
+    for (const Planned& p : plan) {
+        names.push_back({p.folder, p.newName});
+        names.push_back({p.folder, p.oldName});
+    }
+    const std::vector<std::optional<Seen>> looked = look(names, turn);
+    std::vector<Seen> seen;
+    QSet<QString> silentFolders;
+    for (size_t n = 0; n < looked.size(); ++n) {
+        if (looked[n])
+            seen.push_back(*looked[n]);
+        else
+            silentFolders.insert(names[n].first);
+    }
+    // Not a part of it applied while the rest waits: the whole plan waits for its files.
+    if (!silentFolders.isEmpty()) {
+        finished.waiting = plan;
+        for (const Planned& p : plan)
+            if (silentFolders.contains(p.folder)) finished.silent << pathOf(p.folder, p.oldName);
+        finished.silent.removeDuplicates();
+        return finished;
+    }
+    const std::vector<QString> now = namesNow(plan, seen);
     // A track's names in the plan, and the name its file has now: that of its last entry the disk
     // tells of.
     struct Track {
@@ -359,7 +660,7 @@ int RenamePlanner::FinishInterruptedRenames(dao::Database& db) {
         at->names << p.oldName << p.newName;
         if (!now[i].isNull()) at->there = now[i];
     }
-    int changed = 0;
+    int& changed = finished.changed;
     dao::BeginDurableTrans(db);
     try {
         for (qint32 id : order) {
@@ -380,5 +681,5 @@ int RenamePlanner::FinishInterruptedRenames(dao::Database& db) {
         rollbackQuietly(db);
         throw;
     }
-    return changed;
+    return finished;
 }

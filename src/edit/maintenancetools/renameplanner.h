@@ -6,7 +6,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <QString>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
@@ -52,10 +54,22 @@ public:
     static QString RenameNoReplace(const QString& from, const QString& to);
 
     struct Outcome {
-        enum Status { Renamed, Missing, Failed };
+        enum Status { Renamed, Missing, Failed, NoAnswer };
         Status status = Renamed;
-        QString text; // "Success", "File not found" or the error's description
+        // "Success", "File not found", the error's description, or NoAnswerStatus()
+        QString text;
     };
+    // What a row whose file's folder did not answer says in its status.
+    static QString NoAnswerStatus();
+
+    // What a caller does while it waits for a folder's mount (a volume::WaitTurn: the window turns
+    // its event loop). One that asks to stop leaves that folder as one that did not answer.
+    using Turn = std::function<bool()>;
+    // How long a folder's mount may take to answer a group's look or renames before its files are
+    // told as not answering: long, since the window turns meanwhile and a busy disk syncing the
+    // renames of a folder is not a silent one.
+    static constexpr int kFolderWaitMs = 5000;
+
     // Renames folder/oldName to folder/newName and gives the track the new FileName and
     // FriendlyFilePathID (a group of one: see RenameGroup).
     static Outcome RenameTrack(dao::Database& db, qint32 id, const QString& folder, const QString& oldName,
@@ -79,17 +93,36 @@ public:
     // call returns, so that the next group's plan can take this one's place. A file that is
     // missing is Missing; a row that cannot be written, or a transaction that cannot be
     // committed, gives its files their old names back.
+    // The files are looked at, renamed and their folders synced folder by folder, each on the
+    // worker of the folder's mount (its links read), never on the caller's thread, `turn` called
+    // while the caller waits: a folder whose mount does not answer within kFolderWaitMs holds its
+    // own worker alone. Its files are NoAnswer and their rows keep their names; those whose
+    // renames were asked stay planned, added to `waiting`, and every later plan of the run keeps
+    // them (written with the plan of the next group, and by ForgetPlan), so that the opening, or
+    // the next run, that finds their folder answering gives each row the name its file has then.
     // An outcome for each planned file, in order.
-    static std::vector<Outcome> RenameGroup(dao::Database& db, const std::vector<Planned>& group);
-    // Once a run of groups is over: their planned names go from the catalogue.
-    static void ForgetPlan(dao::Database& db);
+    static std::vector<Outcome> RenameGroup(dao::Database& db, const std::vector<Planned>& group,
+                                            std::vector<Planned>& waiting, const Turn& turn = {});
+    // Once a run of groups is over: their planned names go from the catalogue, but for those
+    // still `waiting` for their files to answer, which stay.
+    static void ForgetPlan(dao::Database& db, const std::vector<Planned>& waiting = {});
+
+    struct Finished {
+        int changed = 0; // the rows given the names their files have now
+        // The planned names left waiting, their folders not answering; in the catalogue still.
+        std::vector<Planned> waiting;
+        // Their files, as the rows name them, each once.
+        QStringList silent;
+    };
     // The planned names a stopped rename left in the catalogue: each track whose row holds one of
     // its planned names is given the name its file has now, whatever took the other (a file of
     // the group may have taken a name another one gave up), so that every row names its own
     // file; then the plan goes. The file is found by its inode, or, in a plan without them, by
-    // going back through the renames from the last. The rows it changed. Throws a
+    // going back through the renames from the last. The disk is asked as RenameGroup asks it,
+    // `turn` called meanwhile: while the folder of any file of the plan does not answer, the
+    // plan waits whole (nothing of it is applied) and its files are told in `silent`. Throws a
     // dao::DaoError when the catalogue cannot be read or written (the plan then stays).
-    static int FinishInterruptedRenames(dao::Database& db);
+    static Finished FinishInterruptedRenames(dao::Database& db, const Turn& turn = {});
 
     // The planned names as the catalogue keeps them, and back; an entry that cannot be read is
     // left out.

@@ -1,7 +1,6 @@
 #include "trackrelink.h"
 
 #include "dao/dao.h"
-#include "pathhelpers.h"
 #include "rowreads.h"
 #include "trackpathkey.h"
 
@@ -29,17 +28,14 @@ std::optional<QString> ReplacedFolder(const QString& folder, const QString& oldP
     return WithoutTrailingSlash(spelt.left(found) + newPart + rest);
 }
 
-bool RelinkTrack(dao::Database& db, qint64 id, const QString& folder) {
+bool RelinkTrack(dao::Database& db, qint64 id, const QString& folder, const QString& file) {
     auto rs = catalogue::OpenTrackRow(db, id, QStringLiteral("ID,FilePath,FileName,FriendlyFilePathID"));
     if (rs->Eof()) return false;
     const QString fileName = rs->Value(QStringLiteral("FileName")).toString();
     rs->Edit();
     rs->SetValue(QStringLiteral("FilePath"), folder);
-    // Spelt as the record writer spells it: the file's canonical path when it exists.
-    const QString path = folder + QLatin1Char('/') + fileName;
-    const QString canonical = GetLongFileName(path);
     rs->SetValue(QStringLiteral("FriendlyFilePathID"),
-                 catalogue::TrackPathKey(canonical.isEmpty() ? path : canonical));
+                 catalogue::TrackPathKey(file.isEmpty() ? folder + QLatin1Char('/') + fileName : file));
     rs->Update();
     return true;
 }

@@ -21,8 +21,11 @@ QString WithoutTrailingSlash(QString folder);
 std::optional<QString> ReplacedFolder(const QString& folder, const QString& oldPart, const QString& newPart);
 
 // Writes `folder` into the track's FilePath and the matching FriendlyFilePathID (so a
-// rescan or a play-list import finds the track at its new place); FileName stays. False
+// rescan or a play-list import finds the track at its new place); FileName stays. The key is
+// spelt as the record writer spells it, from `file`: the track's file in `folder` with its links
+// read, as the bounded ask found it there (AskFile's target), for nothing is asked of the file
+// system here; an empty `file` spells it from the folder and the FileName as they are. False
 // when there is no such track. A catalogue error (dao::DaoError) reaches the caller.
-bool RelinkTrack(dao::Database& db, qint64 id, const QString& folder);
+bool RelinkTrack(dao::Database& db, qint64 id, const QString& folder, const QString& file);
 
 } // namespace relink

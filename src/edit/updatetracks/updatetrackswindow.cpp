@@ -541,14 +541,17 @@ void Form6::TavButton3_Click() {
         }
         if (choice.folder.trimmed().isEmpty()) break; // cancelled
         const QString folder = relink::WithoutTrailingSlash(choice.folder);
-        const FileAnswer there = AskFile(folder + QLatin1Char('/') + name);
+        // The key is spelt from what this ask found: the file is not asked again.
+        QString file;
+        const FileAnswer there = AskFile(folder + QLatin1Char('/') + name, &file);
         if (there == FileAnswer::NoAnswer) silent << folder + QLatin1Char('/') + name;
         if (there != FileAnswer::There) {
             if (there == FileAnswer::Missing) notThere << name;
             continue;
         }
         try {
-            if (!db_ || !relink::RelinkTrack(*db_, RozadGrid1->CellText(row, ColId).toLongLong(), folder))
+            if (!db_ ||
+                !relink::RelinkTrack(*db_, RozadGrid1->CellText(row, ColId).toLongLong(), folder, file))
                 continue;
         } catch (const dao::DaoError&) {
             continue;
@@ -593,11 +596,13 @@ void Form6::TavButton5_Click() {
         if (!folder) continue;
         ++matched;
         const QString path = *folder + QLatin1Char('/') + RozadGrid1->CellText(row, ColFileName);
-        const FileAnswer there = AskFile(path);
+        QString file;
+        const FileAnswer there = AskFile(path, &file);
         if (there == FileAnswer::NoAnswer) silent << path;
         if (there != FileAnswer::There) continue;
         try {
-            if (!db_ || !relink::RelinkTrack(*db_, RozadGrid1->CellText(row, ColId).toLongLong(), *folder))
+            if (!db_ ||
+                !relink::RelinkTrack(*db_, RozadGrid1->CellText(row, ColId).toLongLong(), *folder, file))
                 continue;
         } catch (const dao::DaoError&) {
             continue;
@@ -607,22 +612,26 @@ void Form6::TavButton5_Click() {
         ++replaced;
     }
     if (!cancel_)
-        showMessage(ReplacePathResult(matched, replaced, parts.oldPart), vb::vbInformation,
-                    QStringLiteral("Replace Path"));
+        showMessage(ReplacePathResult(matched, replaced, parts.oldPart, int(silent.size())),
+                    vb::vbInformation, QStringLiteral("Replace Path"));
     if (!cancel_ && !silent.isEmpty()) showNotAnswering(silent, QStringLiteral("Replace Path"));
     running.Release();
     // The main list shows the new folders.
     if (replaced > 0 && Host()) Host()->RefreshListAndTree();
 }
 
-QString Form6::ReplacePathResult(int matched, int replaced, const QString& oldPart) {
+QString Form6::ReplacePathResult(int matched, int replaced, const QString& oldPart, int silent) {
     if (matched == 0) return QStringLiteral("No path matched \"%1\".").arg(oldPart);
-    if (replaced == 0) return QStringLiteral("No path replaced: the files were not found at the new paths.");
+    // A file whose drive or share did not answer was not found missing.
+    const int missing = matched - replaced - silent;
+    const QString why = missing > 0 && silent > 0
+                            ? QStringLiteral("the files were not found at the new paths, or do not answer.")
+                        : silent > 0 ? QStringLiteral("the files at the new paths do not answer.")
+                                     : QStringLiteral("the files were not found at the new paths.");
+    if (replaced == 0) return QStringLiteral("No path replaced: ") + why;
     QString text = replaced == 1 ? QStringLiteral("1 path replaced.")
                                  : QStringLiteral("%1 paths replaced.").arg(replaced);
-    if (matched > replaced)
-        text += QStringLiteral(" %1 not replaced: the files were not found at the new paths.")
-                    .arg(matched - replaced);
+    if (matched > replaced) text += QStringLiteral(" %1 not replaced: ").arg(matched - replaced) + why;
     return text;
 }
 

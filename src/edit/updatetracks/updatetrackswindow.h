@@ -93,8 +93,9 @@ public:
     static QString NotInFolderMessage(const QString& folder, const QStringList& names);
     void TavButton5_Click(); // Replace Path
     // What Replace Path says afterwards: how many of the ticked paths held `oldPart` and how
-    // many of those were replaced (the file was found at the new path).
-    static QString ReplacePathResult(int matched, int replaced, const QString& oldPart);
+    // many of those were replaced (the file was found at the new path), `silent` of the others
+    // not replaced because their file did not answer (not because it was not there).
+    static QString ReplacePathResult(int matched, int replaced, const QString& oldPart, int silent = 0);
     void TavButton2_Click(); // Delete Missed Files
     void TavButton1_Click(); // OK: unloads
     void RozadGrid1_ColumnClick(int lCol);

@@ -1,5 +1,6 @@
 // Every writer of a track's path key stores the same key for the same file, so that a rescan
 // finds the row whichever command last moved or renamed it.
+#include "fileanswer.h"
 #include "masseditor.h"
 #include "mediarecordwriter.h"
 #include "renameplanner.h"
@@ -57,9 +58,12 @@ TEST_F(PathKeyTest, RenameMassEditRelinkAndScanStoreOneKey) {
                   MassEditor::Result::Edited);
         EXPECT_EQ(Key(together), key) << n;
 
-        // Update Tracks: relinked to the folder the file now stands in.
+        // Update Tracks: relinked to the folder the file now stands in, as the window's ask found
+        // the file there.
         const qint32 relinked = AddTrack({{"FilePath", "/gone"}, {"FileName", n}});
-        ASSERT_TRUE(relink::RelinkTrack(*db_, relinked, folder));
+        QString found;
+        ASSERT_EQ(AskFile(path, &found), FileAnswer::There) << n;
+        ASSERT_TRUE(relink::RelinkTrack(*db_, relinked, folder, found));
         EXPECT_EQ(Key(relinked), key) << n;
 
         // A rescan finds the row by the key (it leaves the file alone rather than adding it).

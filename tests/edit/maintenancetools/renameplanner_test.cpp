@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
+#include <tuple>
 #include <utility>
 
 namespace toolstest {
@@ -147,10 +148,14 @@ TEST_F(RenameTest, ARowThatCannotBeWrittenKeepsTheFilesName) {
 TEST_F(RenameTest, FilesWhoseRowsCannotBeWrittenGetTheirNamesBackFromTheLastRename) {
     WriteFile(QStringLiteral("b_x.mp3"), "y");
     WriteFile(QStringLiteral("z.mp3"), "x");
-    const auto outcomes = RenamePlanner::RenameGroup(
-        *db_, {{4242, files_, QStringLiteral("b_x.mp3"), QStringLiteral("a_y.mp3")},
-               {4243, files_, QStringLiteral("z.mp3"), QStringLiteral("b_x.mp3")}});
-    RenamePlanner::ForgetPlan(*db_);
+    std::vector<RenamePlanner::Planned> waiting;
+    const auto outcomes =
+        RenamePlanner::RenameGroup(*db_,
+                                   {{4242, files_, QStringLiteral("b_x.mp3"), QStringLiteral("a_y.mp3")},
+                                    {4243, files_, QStringLiteral("z.mp3"), QStringLiteral("b_x.mp3")}},
+                                   waiting);
+    EXPECT_TRUE(waiting.empty());
+    RenamePlanner::ForgetPlan(*db_, waiting);
     ASSERT_EQ(outcomes.size(), 2u);
     for (const auto& outcome : outcomes) {
         EXPECT_EQ(outcome.status, RenamePlanner::Outcome::Failed);
@@ -197,7 +202,7 @@ TEST_F(RenameTest, APlanLeftByAStoppedRenameMakesEachRowNameItsFile) {
     WriteFile(QStringLiteral("H.mp3"), "x");
     catalogue::WriteRenamePlan(*db_, RenamePlanner::PlanText(plan));
 
-    EXPECT_EQ(RenamePlanner::FinishInterruptedRenames(*db_), 2);
+    EXPECT_EQ(RenamePlanner::FinishInterruptedRenames(*db_).changed, 2);
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].row);
         EXPECT_EQ(Value(QStringLiteral("MediaFiles"), ids[i], QStringLiteral("FileName")).toString(),
@@ -208,7 +213,7 @@ TEST_F(RenameTest, APlanLeftByAStoppedRenameMakesEachRowNameItsFile) {
         EXPECT_EQ(Value(QStringLiteral("MediaFiles"), ids[i], QStringLiteral("Rating")).toInt(), 4);
     }
     EXPECT_FALSE(db_->TableDefs().Contains(QStringLiteral("PendingRenames")));
-    EXPECT_EQ(RenamePlanner::FinishInterruptedRenames(*db_), 0);
+    EXPECT_EQ(RenamePlanner::FinishInterruptedRenames(*db_).changed, 0);
 }
 
 // A group stopped after any of its renames (a kill, a crash, a power cut), its rows written or not:
@@ -325,6 +330,40 @@ TEST_F(RenameTest, AStoppedGroupLeavesEveryTrackNamingItsOwnFile) {
     }
 }
 
+// A plan whose files' file system was mounted anew since (a share after a restart: another device
+// number, the same inode numbers) still finds each file by its inode, a swap of two names included.
+TEST_F(RenameTest, APlanFindsItsFilesOnAFileSystemMountedAnew) {
+    WriteFile(QStringLiteral("a.mp3"), "a");
+    WriteFile(QStringLiteral("b.mp3"), "b");
+    const qint32 a = AddTrack({{"FilePath", files_}, {"FileName", "a.mp3"}});
+    const qint32 b = AddTrack({{"FilePath", files_}, {"FileName", "b.mp3"}});
+    std::vector<RenamePlanner::Planned> plan;
+    for (const auto& [id, name, to] : {std::tuple{a, "a.mp3", "b.mp3"}, std::tuple{b, "b.mp3", "a.mp3"}}) {
+        struct stat st;
+        ASSERT_EQ(
+            ::lstat(QFile::encodeName(files_ + QLatin1Char('/') + QLatin1String(name)).constData(), &st), 0);
+        RenamePlanner::Planned p(id, files_, QLatin1String(name), QLatin1String(to));
+        p.device = quint64(st.st_dev) + 1;
+        p.inode = quint64(st.st_ino);
+        plan.push_back(p);
+    }
+    catalogue::WriteRenamePlan(*db_, RenamePlanner::PlanText(plan));
+    // The two names swapped through a third, as the stopped group left them.
+    const QString dir = files_ + QLatin1Char('/');
+    ASSERT_EQ(RenamePlanner::RenameNoReplace(dir + QStringLiteral("a.mp3"), dir + QStringLiteral("t.mp3")),
+              QString());
+    ASSERT_EQ(RenamePlanner::RenameNoReplace(dir + QStringLiteral("b.mp3"), dir + QStringLiteral("a.mp3")),
+              QString());
+    ASSERT_EQ(RenamePlanner::RenameNoReplace(dir + QStringLiteral("t.mp3"), dir + QStringLiteral("b.mp3")),
+              QString());
+    EXPECT_EQ(RenamePlanner::FinishInterruptedRenames(*db_).changed, 2);
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), a, QStringLiteral("FileName")).toString().toStdString(),
+              "b.mp3");
+    EXPECT_EQ(Value(QStringLiteral("MediaFiles"), b, QStringLiteral("FileName")).toString().toStdString(),
+              "a.mp3");
+    EXPECT_FALSE(catalogue::HasRenamePlan(*db_));
+}
+
 // The plan a group writes knows each file by the inode it has before its rename, which the rename
 // keeps.
 TEST_F(RenameTest, AGroupsPlanKnowsEachFileByItsInode) {
@@ -332,9 +371,12 @@ TEST_F(RenameTest, AGroupsPlanKnowsEachFileByItsInode) {
     WriteFile(QStringLiteral("b.mp3"), "b");
     const qint32 a = AddTrack({{"FilePath", files_}, {"FileName", "a.mp3"}});
     const qint32 b = AddTrack({{"FilePath", files_}, {"FileName", "b.mp3"}});
+    std::vector<RenamePlanner::Planned> waiting;
     const auto outcomes =
-        RenamePlanner::RenameGroup(*db_, {{a, files_, QStringLiteral("a.mp3"), QStringLiteral("A.mp3")},
-                                          {b, files_, QStringLiteral("b.mp3"), QStringLiteral("B.mp3")}});
+        RenamePlanner::RenameGroup(*db_,
+                                   {{a, files_, QStringLiteral("a.mp3"), QStringLiteral("A.mp3")},
+                                    {b, files_, QStringLiteral("b.mp3"), QStringLiteral("B.mp3")}},
+                                   waiting);
     ASSERT_EQ(outcomes.size(), 2u);
     const std::vector<RenamePlanner::Planned> plan =
         RenamePlanner::ParsePlan(catalogue::ReadRenamePlan(*db_));
@@ -357,9 +399,12 @@ TEST_F(RenameTest, AGroupWhosePlanCannotReachTheDiskRenamesNothing) {
     const qint32 a = AddTrack({{"FilePath", files_}, {"FileName", "a.mp3"}});
     const qint32 b = AddTrack({{"FilePath", files_}, {"FileName", "b.mp3"}});
     faultio_arm(FaultIoSyncError, QFile::encodeName(QFileInfo(catalogue_).fileName()).constData());
+    std::vector<RenamePlanner::Planned> waiting;
     const auto outcomes =
-        RenamePlanner::RenameGroup(*db_, {{a, files_, QStringLiteral("a.mp3"), QStringLiteral("A.mp3")},
-                                          {b, files_, QStringLiteral("b.mp3"), QStringLiteral("B.mp3")}});
+        RenamePlanner::RenameGroup(*db_,
+                                   {{a, files_, QStringLiteral("a.mp3"), QStringLiteral("A.mp3")},
+                                    {b, files_, QStringLiteral("b.mp3"), QStringLiteral("B.mp3")}},
+                                   waiting);
     const int refused = faultio_failures();
     faultio_disarm();
     EXPECT_GT(refused, 0);
@@ -381,7 +426,9 @@ TEST_F(RenameTest, APlanKeepsEveryNameAndGoesWithTheRename) {
     const QString odd = QStringLiteral("it's \"odd\"\t\n\u00e9\\.mp3");
     WriteFile(QStringLiteral("a.mp3"), "x");
     const qint32 id = AddTrack({{"FilePath", files_}, {"FileName", "a.mp3"}});
-    const auto outcomes = RenamePlanner::RenameGroup(*db_, {{id, files_, QStringLiteral("a.mp3"), odd}});
+    std::vector<RenamePlanner::Planned> waiting;
+    const auto outcomes =
+        RenamePlanner::RenameGroup(*db_, {{id, files_, QStringLiteral("a.mp3"), odd}}, waiting);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].status, RenamePlanner::Outcome::Renamed);
     EXPECT_TRUE(QFileInfo::exists(files_ + QLatin1Char('/') + odd));
