@@ -7,11 +7,11 @@
 
 FileAnswer AskFile(const QString& path, QString* target) {
     if (path.isEmpty()) return FileAnswer::Missing;
-    return FileAnswerOf(path, volume::AskPath(path));
+    return FileAnswerOf(path, volume::AskPath(path), {}, target);
 }
 
 FileAnswer FileAnswerOf(const QString& path, const std::optional<volume::PathState>& state,
-                        const volume::WaitTurn& turn) {
+                        const volume::WaitTurn& turn, QString* target) {
     if (path.isEmpty()) return FileAnswer::Missing;
     if (!state) return FileAnswer::NoAnswer;
     if (state->Exists && !state->IsFolder) {

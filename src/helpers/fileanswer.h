@@ -24,9 +24,9 @@ FileAnswer AskFile(const QString& path, QString* target = nullptr);
 // AskFile's answer for `path` from what volume::AskPath answered of it (`state`, as a
 // volume::PathRun answers many): a name with wildcards that is not there itself is matched against
 // its folder's entries, asked then with `turn` called while it waits. For a run of many files, each
-// file asked of its mount as one run.
+// file asked of its mount as one run. `target` as for AskFile.
 FileAnswer FileAnswerOf(const QString& path, const std::optional<volume::PathState>& state,
-                        const volume::WaitTurn& turn = {});
+                        const volume::WaitTurn& turn = {}, QString* target = nullptr);
 
 // The user's words for files whose mount did not answer: 'The file "<path>" does not answer.'
 // for one; for more, the first `named` listed a line each, and the rest counted. Lines end with
