@@ -16,8 +16,8 @@
 #include "statusbarpanels.h"
 #include "textlines.h"
 #include "tracklistpane.h"
+#include "openfiledialog.h"
 #include "viewnamedialog.h"
-#include "windowhelpers.h"
 #include "writefile.h"
 
 namespace {
