@@ -143,6 +143,8 @@ UserFileOutcome WriteUserFile(const QString& path, const QByteArray& bytes, cons
     const std::optional<volume::PathState> answer = volume::AskWork(
         path,
         [write, bytes, path](const volume::PathState&) {
+            // Begun only once its share answered again, after its caller let go: nothing to do.
+            if (write->letGo) return;
             ++write->moved;
             files::SafeFile out(QFile::encodeName(path).toStdString());
             bool ok = out.open();
