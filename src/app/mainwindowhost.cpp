@@ -9,6 +9,7 @@
 #include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
 #include "mci/mcibackend.h"
+#include "openfiledialog.h"
 #include "playback/cdclass.h"
 #include "programfolder.h"
 #include "settingsstore.h"
@@ -16,7 +17,6 @@
 #include "statusbarpanels.h"
 #include "textlines.h"
 #include "tracklistpane.h"
-#include "openfiledialog.h"
 #include "viewnamedialog.h"
 #include "writefile.h"
 

@@ -106,7 +106,7 @@ public:
             return row.name;
         case Qt::DecorationRole:
             return QApplication::style()->standardIcon(row.kind == Kind::File ? QStyle::SP_FileIcon
-                                                                               : QStyle::SP_DirIcon);
+                                                                              : QStyle::SP_DirIcon);
         case Qt::ToolTipRole:
             return row.kind == Kind::Silent ? QVariant(QStringLiteral("Does not answer")) : QVariant();
         case Qt::ForegroundRole:

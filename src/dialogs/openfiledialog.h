@@ -54,10 +54,10 @@ public:
     // The chosen file's path once Open took it, as the user named it; "" until then.
     QString ChosenFile() const { return chosen_; }
 
-    void Open_Click();     // takes what the name box holds
-    void Up_Click();       // the folder above
-    void Home_Click();     // the home folder
-    void LookIn_Return();  // the folder typed into the folder box
+    void Open_Click();    // takes what the name box holds
+    void Up_Click();      // the folder above
+    void Home_Click();    // the home folder
+    void LookIn_Return(); // the folder typed into the folder box
     void Entry_Activate(int row);
 
     QLineEdit* LookIn;

@@ -29,8 +29,8 @@ QString systemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Reads the block at `offset` of the file `file` (its links read) on the worker of its mount.
-void readBlock(const QString& file, qint64 offset, Block& block) {
+// Reads the `size` bytes at `offset` of the file `file` (its links read) on the worker of its mount.
+void readBlock(const QString& file, qint64 offset, qint64 size, Block& block) {
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         block.failure = systemReason(errno);
@@ -43,10 +43,10 @@ void readBlock(const QString& file, qint64 offset, Block& block) {
         return;
     }
     block.total = qint64(st.st_size);
-    block.bytes.resize(kUserFileBlockBytes);
+    block.bytes.resize(size);
     qint64 got = 0;
-    while (got < kUserFileBlockBytes) {
-        const ssize_t n = ::pread(fd, block.bytes.data() + got, size_t(kUserFileBlockBytes - got), offset + got);
+    while (got < size) {
+        const ssize_t n = ::pread(fd, block.bytes.data() + got, size_t(size - got), offset + got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             block.failure = systemReason(errno);
@@ -61,15 +61,23 @@ void readBlock(const QString& file, qint64 offset, Block& block) {
 
 // A write handed to a mount's worker, and what its caller and the worker tell each other.
 struct Write {
-    std::atomic<int> moved{0};         // the steps it took: begun, each block, the last step
-    std::atomic<bool> placing{false};  // the last step has begun
-    std::atomic<bool> letGo{false};    // its caller stopped waiting: nothing more is put in place
-    std::mutex answer;                 // guards the two below
+    std::atomic<int> moved{0};        // the steps it took: begun, each block, the last step
+    std::atomic<bool> placing{false}; // the last step has begun
+    std::atomic<bool> letGo{false};   // its caller stopped waiting: nothing more is put in place
+    std::mutex answer;                // guards the two below
     bool written = false;
     QString reason;
 };
 
 constexpr qsizetype kWriteBlockBytes = 1 << 20;
+
+// A read's block grows while its asks answer at once, up to this, so that a large file on a fast
+// disk costs few asks; it shrinks again for a mount that answers slowly, so that a block never
+// takes long enough to be taken for silence.
+constexpr qint64 kLargestBlockBytes = 4 << 20;
+constexpr qint64 kSmallestBlockBytes = 64 << 10;
+constexpr qint64 kQuickBlockMs = 100;
+constexpr qint64 kSlowBlockMs = 1000;
 
 } // namespace
 
@@ -83,15 +91,18 @@ UserFileOutcome ReadUserFile(const QString& path,
     QString file = path;
     bool linkFree = false; // the first ask walks the path; the later ones ask where it led
     qint64 done = 0;
+    qint64 size = kUserFileBlockBytes;
+    QElapsedTimer asked;
     for (;;) {
         // A block an ask, each on the worker of the file's mount: a share that falls silent holds
         // that worker alone, and other asks of the mount are not held behind a long file.
         auto block = std::make_shared<Block>();
         const qint64 offset = done;
         const bool first = !linkFree;
+        asked.start();
         const std::optional<volume::PathState> answer = volume::AskWork(
             file,
-            [block, offset, first](const volume::PathState& there) {
+            [block, offset, size, first](const volume::PathState& there) {
                 if (first && !there.Exists) {
                     block->failure = systemReason(ENOENT);
                     return;
@@ -100,9 +111,10 @@ UserFileOutcome ReadUserFile(const QString& path,
                     block->failure = QStringLiteral("It is not a file.");
                     return;
                 }
-                readBlock(there.Target, offset, *block);
+                readBlock(there.Target, offset, size, *block);
             },
             kUserFileSilentMs, waiting, linkFree);
+        const qint64 took = asked.elapsed();
         if (!answer) return UserFileOutcome::NoAnswer;
         if (!block->failure.isEmpty()) {
             if (reason) *reason = block->failure;
@@ -113,7 +125,11 @@ UserFileOutcome ReadUserFile(const QString& path,
         if (block->bytes.isEmpty()) return UserFileOutcome::Done;
         done += block->bytes.size();
         if (!take(QByteArrayView(block->bytes), done, block->total)) return UserFileOutcome::Done;
-        if (block->bytes.size() < kUserFileBlockBytes) return UserFileOutcome::Done;
+        if (block->bytes.size() < size) return UserFileOutcome::Done;
+        if (took < kQuickBlockMs)
+            size = qMin(size * 2, kLargestBlockBytes);
+        else if (took > kSlowBlockMs)
+            size = qMax(size / 2, kSmallestBlockBytes);
     }
 }
 

@@ -5,9 +5,10 @@
 // alone. Such a file is told as not answering (NoAnswer), never as unreadable or missing.
 //
 // The bound is on silence, not on size: a read waits kSilentMs for each block from the moment its
-// worker begins it, and a write as long as it moves on (a block written, the file put in its
-// place) with kSilentMs at most between two steps; the last step, the sync and rename that put
-// the file in its place, shows no progress of its own and is given kPlaceMs.
+// worker begins it (a block of kUserFileBlockBytes at first, larger while the mount answers at
+// once, smaller again when it answers slowly), and a write as long as it moves on (a block written, the file
+// put in its place) with kSilentMs at most between two steps; the last step, the sync and rename that put the
+// file in its place, shows no progress of its own and is given kPlaceMs.
 #pragma once
 
 #include <functional>
@@ -26,7 +27,7 @@ enum class UserFileOutcome {
 constexpr int kUserFileSilentMs = 5000;
 // How long the sync and rename that put a written file in its place may take.
 constexpr int kUserFilePlaceMs = 30000;
-// The bytes a read asks for at a time.
+// The bytes a read asks for at first.
 constexpr qint64 kUserFileBlockBytes = 256 * 1024;
 
 // What the caller does while it waits (a progress window's step): called every few tens of

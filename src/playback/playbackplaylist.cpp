@@ -15,6 +15,7 @@
 #include "textlines.h"
 #include "trackpathkey.h"
 #include "userfile.h"
+#include "waitcursor.h"
 #include "writefile.h"
 
 #include <algorithm>
@@ -589,7 +590,11 @@ bool PlaybackCommands::writeChosenFile(const QString& file, const QStringList& l
     // meanwhile): the user chose the file, and it may lie on a share that stops answering.
     QString reason;
     bool mayLand = false;
-    switch (WriteUserFile(file, TextLinesBytes(lines), turnWhileWriting, &reason, &mayLand)) {
+    std::optional<WaitCursor> waiting(std::in_place);
+    const UserFileOutcome written =
+        WriteUserFile(file, TextLinesBytes(lines), turnWhileWriting, &reason, &mayLand);
+    waiting.reset();
+    switch (written) {
     case UserFileOutcome::Done:
         return true;
     case UserFileOutcome::Failed:

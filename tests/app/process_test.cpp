@@ -1586,13 +1586,15 @@ struct DialogShare {
         : root(QFileInfo(w.dir.path()).canonicalFilePath()), user(root + QStringLiteral("/user")),
           served(root + QStringLiteral("/served")), music(user + QStringLiteral("/share/music")) {}
     bool Made(const RenameWorld& w) const {
-        if (!QDir().mkpath(user + QStringLiteral("/share")) || !QDir().mkpath(served + QStringLiteral("/music")))
+        if (!QDir().mkpath(user + QStringLiteral("/share")) ||
+            !QDir().mkpath(served + QStringLiteral("/music")))
             return false;
         QFile list(served + QStringLiteral("/music/list.m3u"));
         QImage cover(8, 8, QImage::Format_RGB32);
         cover.fill(Qt::red);
         return list.open(QIODevice::WriteOnly) &&
-               list.write((QStringLiteral("#EXTM3U\r\n") + w.files + QStringLiteral("/t1.mp3\r\n")).toUtf8()) > 0 &&
+               list.write(
+                   (QStringLiteral("#EXTM3U\r\n") + w.files + QStringLiteral("/t1.mp3\r\n")).toUtf8()) > 0 &&
                cover.save(served + QStringLiteral("/music/cover.png"));
     }
     // sharemount's arguments for the probe's route `what`, after `options`.
@@ -1636,14 +1638,15 @@ TEST(Process, TheOpenFileDialogsWithAFileOnAShareThatStopsAnsweringNeverHoldTheW
         const char* quietAt; // the name whose second look-up the share falls silent at
         QStringList boxes;   // what the user is told, in any order
     } cases[] = {
-        {"silent", nullptr,
+        {"silent",
+         nullptr,
          {QStringLiteral("box Load Playlist: No line of|%1|names a track of this catalogue. The play list is "
                          "unchanged.")
               .arg(file("list.m3u")),
-          folderSilent("Load Playlist"), fileSilent("Load Playlist", "list.m3u"), folderSilent("Make Playlist"),
-          fileSilent("Make Playlist", "out.m3u"), folderSilent("Export to Text File"),
-          fileSilent("Export to Text File", "out.txt"), folderSilent("Select Album Cover"),
-          fileSilent("Select Album Cover", "cover.png")}},
+          folderSilent("Load Playlist"), fileSilent("Load Playlist", "list.m3u"),
+          folderSilent("Make Playlist"), fileSilent("Make Playlist", "out.m3u"),
+          folderSilent("Export to Text File"), fileSilent("Export to Text File", "out.txt"),
+          folderSilent("Select Album Cover"), fileSilent("Select Album Cover", "cover.png")}},
         {"load", "list.m3u", {fileSilent("Load Playlist", "list.m3u", " The play list is unchanged.")}},
         {"make", "out.m3u", {fileSilent("Cantorra Database", "out.m3u", " It was not written.")}},
         {"export", "out.txt", {fileSilent("Cantorra Database", "out.txt", " It was not written.")}},
@@ -1653,7 +1656,8 @@ TEST(Process, TheOpenFileDialogsWithAFileOnAShareThatStopsAnsweringNeverHoldTheW
         SCOPED_TRACE(c.route);
         QFile::remove(playList);
         QStringList options;
-        if (c.quietAt) options << QStringLiteral("--quiet-at") << QLatin1String(c.quietAt) << QStringLiteral("2");
+        if (c.quietAt)
+            options << QStringLiteral("--quiet-at") << QLatin1String(c.quietAt) << QStringLiteral("2");
         MountedProbe run(env, share.Args(QLatin1String(c.route), options));
         // A route takes a slice or two of five seconds; a window stuck for 30 s ends the probe.
         const bool settled = run.Settle({QStringLiteral("waiting")});
@@ -1716,15 +1720,16 @@ TEST(Process, AfterSigtermNoWindowOfTheProgramStaysWhileAThreadWaitsOnASilentSha
     // titled "Load Playlist", mapped or not.
     const auto windows = [&display](qint64 pid) {
         QStringList found;
-        for (const QStringList& args : {QStringList{QStringLiteral("search"), QStringLiteral("--pid"),
-                                                    QString::number(pid)},
-                                        QStringList{QStringLiteral("search"), QStringLiteral("--name"),
-                                                    QStringLiteral("^Load Playlist$")}}) {
+        for (const QStringList& args :
+             {QStringList{QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid)},
+              QStringList{QStringLiteral("search"), QStringLiteral("--name"),
+                          QStringLiteral("^Load Playlist$")}}) {
             QProcess xdotool;
             xdotool.setProcessEnvironment(display.Environment());
             xdotool.start(QStringLiteral("xdotool"), args);
             if (!xdotool.waitForFinished(30000)) return QStringList(QStringLiteral("xdotool did not answer"));
-            found << QString::fromLatin1(xdotool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            found << QString::fromLatin1(xdotool.readAllStandardOutput())
+                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         }
         found.removeDuplicates();
         return found;
@@ -1734,8 +1739,8 @@ TEST(Process, AfterSigtermNoWindowOfTheProgramStaysWhileAThreadWaitsOnASilentSha
     const auto told = [&] { return run.Told(); };
     if (run.Cannot()) GTEST_SKIP() << told();
     ASSERT_TRUE(settled && run.lines.contains(QStringLiteral("waiting"))) << told();
-    EXPECT_TRUE(run.lines.contains(QStringLiteral("box Load Playlist: The file \"%1/list.m3u\" does not answer.")
-                                       .arg(share.music)))
+    EXPECT_TRUE(run.lines.contains(
+        QStringLiteral("box Load Playlist: The file \"%1/list.m3u\" does not answer.").arg(share.music)))
         << told();
     EXPECT_TRUE(run.lines.filter(QStringLiteral("still ")).isEmpty()) << told();
     ASSERT_FALSE(windows(run.probe).isEmpty()) << "the program shows no window\n" << told();
@@ -1763,7 +1768,8 @@ TEST(Process, AfterSigtermNoWindowOfTheProgramStaysWhileAThreadWaitsOnASilentSha
     QFile::remove(w.readyFile(QStringLiteral("next")));
     QProcess next;
     start(next, kProgram, w.env(QStringLiteral("next")));
-    EXPECT_TRUE(waitFor(w.readyFile(QStringLiteral("next")), 60000)) << next.readAllStandardError().toStdString();
+    EXPECT_TRUE(waitFor(w.readyFile(QStringLiteral("next")), 60000))
+        << next.readAllStandardError().toStdString();
     signal(next, SIGTERM);
     EXPECT_TRUE(next.waitForFinished(30000));
 

@@ -578,8 +578,9 @@ int main(int argc, char** argv) {
         ++dash;
     const int pairs = (dash - first) / 2;
     if (dash >= argc - 1 || (dash - first) % 2 != 0 || pairs < 1 || pairs > kMaxMounts) {
-        fprintf(stderr, "usage: sharemount [--unread] [--keep-held] [--quiet-file FILE] [--quiet-at NAME COUNT] "
-                        "DIR SOURCE [DIR SOURCE ...] -- PROGRAM [ARGUMENT ...]\n");
+        fprintf(stderr,
+                "usage: sharemount [--unread] [--keep-held] [--quiet-file FILE] [--quiet-at NAME COUNT] "
+                "DIR SOURCE [DIR SOURCE ...] -- PROGRAM [ARGUMENT ...]\n");
         return 2;
     }
     struct sigaction action;

@@ -99,7 +99,8 @@ TEST(OpenFileDialogTest, ListsSubFoldersThenTheFilesOfTheTypeAndCancelGivesNothi
     ASSERT_TRUE(dir.isValid());
     for (const char* name : {"b.m3u", "A.M3U", "c.mp3", "d.m3u8", ".hidden.m3u", "list 10.m3u", "list 9.m3u"})
         ASSERT_TRUE(touch(dir.filePath(QLatin1String(name))));
-    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Zeta")) && QDir(dir.path()).mkpath(QStringLiteral("alpha")) &&
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Zeta")) &&
+                QDir(dir.path()).mkpath(QStringLiteral("alpha")) &&
                 QDir(dir.path()).mkpath(QStringLiteral(".config")));
     QStringList types, m3u, other, typed;
     OnDialog act([&](OpenFileDialog* dialog) {
@@ -145,9 +146,14 @@ TEST(OpenFileDialogTest, ATypedNameIsAFileInTheFolderAPathOrAFolderToGoTo) {
              typeName(d, dir.path());
              typeName(d, QStringLiteral("new list.m3u"));
          },
-         dir.filePath(QStringLiteral("new list.m3u")), OFN_EXPLORER, {}},
-        {"a path from the home folder", [&](OpenFileDialog* d) { typeName(d, QStringLiteral("~/x.m3u")); },
-         home + QStringLiteral("/x.m3u"), OFN_EXPLORER, {}},
+         dir.filePath(QStringLiteral("new list.m3u")),
+         OFN_EXPLORER,
+         {}},
+        {"a path from the home folder",
+         [&](OpenFileDialog* d) { typeName(d, QStringLiteral("~/x.m3u")); },
+         home + QStringLiteral("/x.m3u"),
+         OFN_EXPLORER,
+         {}},
         {"a folder, then a file there",
          [&](OpenFileDialog* d) {
              typeName(d, dir.path());
@@ -156,7 +162,9 @@ TEST(OpenFileDialogTest, ATypedNameIsAFileInTheFolderAPathOrAFolderToGoTo) {
              EXPECT_EQ(d->ListedNames(), QStringList(QStringLiteral("old.m3u")));
              typeName(d, QStringLiteral("old.m3u"));
          },
-         dir.filePath(QStringLiteral("sub/old.m3u")), OFN_EXPLORER, {}},
+         dir.filePath(QStringLiteral("sub/old.m3u")),
+         OFN_EXPLORER,
+         {}},
         {"a file double-clicked in the list",
          [&](OpenFileDialog* d) {
              typeName(d, dir.filePath(QStringLiteral("sub")));
@@ -165,7 +173,9 @@ TEST(OpenFileDialogTest, ATypedNameIsAFileInTheFolderAPathOrAFolderToGoTo) {
              EXPECT_EQ(d->FileName->text(), QStringLiteral("old.m3u"));
              emit d->FileList->activated(first);
          },
-         dir.filePath(QStringLiteral("sub/old.m3u")), OFN_EXPLORER, {}},
+         dir.filePath(QStringLiteral("sub/old.m3u")),
+         OFN_EXPLORER,
+         {}},
         {"the folder above, then its sub-folder opened from the list",
          [&](OpenFileDialog* d) {
              typeName(d, dir.filePath(QStringLiteral("sub")));
@@ -175,19 +185,24 @@ TEST(OpenFileDialogTest, ATypedNameIsAFileInTheFolderAPathOrAFolderToGoTo) {
              EXPECT_EQ(d->Folder(), dir.filePath(QStringLiteral("sub")));
              typeName(d, QStringLiteral("old.m3u"));
          },
-         dir.filePath(QStringLiteral("sub/old.m3u")), OFN_EXPLORER, {}},
+         dir.filePath(QStringLiteral("sub/old.m3u")),
+         OFN_EXPLORER,
+         {}},
         {"opens where the last choice was made",
          [&](OpenFileDialog* d) {
              EXPECT_EQ(d->Folder(), dir.filePath(QStringLiteral("sub")));
              QTest::mouseClick(d->CancelButton, Qt::LeftButton);
          },
-         QString(), OFN_EXPLORER, {}},
+         QString(),
+         OFN_EXPLORER,
+         {}},
         {"a file that must exist and does not",
          [&](OpenFileDialog* d) {
              typeName(d, QStringLiteral("none.m3u"));
              EXPECT_TRUE(d->isVisible());
          },
-         QString(), OFN_EXPLORER | OFN_FILEMUSTEXIST,
+         QString(),
+         OFN_EXPLORER | OFN_FILEMUSTEXIST,
          {QStringLiteral("Load Playlist|The file \"%1\" does not exist.")
               .arg(dir.filePath(QStringLiteral("sub/none.m3u")))}},
         {"a folder that is not there",
@@ -196,7 +211,8 @@ TEST(OpenFileDialogTest, ATypedNameIsAFileInTheFolderAPathOrAFolderToGoTo) {
              QTest::keyClick(d->LookIn, Qt::Key_Return);
              EXPECT_EQ(d->Folder(), dir.filePath(QStringLiteral("sub")));
          },
-         QString(), OFN_EXPLORER,
+         QString(),
+         OFN_EXPLORER,
          {QStringLiteral("Load Playlist|The folder \"%1\" does not exist.")
               .arg(dir.filePath(QStringLiteral("gone")))}},
     };
@@ -204,8 +220,9 @@ TEST(OpenFileDialogTest, ATypedNameIsAFileInTheFolderAPathOrAFolderToGoTo) {
         SCOPED_TRACE(c.what);
         Boxes boxes;
         OnDialog act(c.act);
-        EXPECT_EQ(ShowOpenFileDialog(nullptr, QStringLiteral("*.m3u"), QStringLiteral("Load Playlist"), c.flags),
-                  c.chosen);
+        EXPECT_EQ(
+            ShowOpenFileDialog(nullptr, QStringLiteral("*.m3u"), QStringLiteral("Load Playlist"), c.flags),
+            c.chosen);
         EXPECT_EQ(boxes.told, c.told);
     }
 }
@@ -266,10 +283,11 @@ TEST(OpenFileDialogTest, AFolderOrFileOnAShareThatStoppedAnsweringIsToldAndNever
     EXPECT_TRUE(listed.contains(QStringLiteral("share")) && listed.contains(QStringLiteral("served")))
         << listed.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(stayed);
-    EXPECT_EQ(boxes.told,
-              QStringList({QStringLiteral("Load Playlist|The folder \"%1/music\" does not answer.").arg(share),
-                           QStringLiteral("Load Playlist|The folder \"%1\" does not answer.").arg(share),
-                           QStringLiteral("Load Playlist|The file \"%1\" does not answer.").arg(list)}));
+    EXPECT_EQ(
+        boxes.told,
+        QStringList({QStringLiteral("Load Playlist|The folder \"%1/music\" does not answer.").arg(share),
+                     QStringLiteral("Load Playlist|The folder \"%1\" does not answer.").arg(share),
+                     QStringLiteral("Load Playlist|The file \"%1\" does not answer.").arg(list)}));
     QTest::qWait(LoopTurns::kSliceMs);
     EXPECT_EQ(turns.StillSlices(), QString());
 }

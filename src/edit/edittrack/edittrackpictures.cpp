@@ -9,7 +9,9 @@
 #include "picture.h"
 #include "texthelpers.h"
 #include "userfile.h"
+#include "waitcursor.h"
 
+#include <optional>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -43,6 +45,7 @@ void Form3::choosePicture(bool cover) {
         return;
     }
     bool stagedWhole = true;
+    std::optional<WaitCursor> waiting(std::in_place);
     const UserFileOutcome read = ReadUserFile(
         chosen,
         [&staged, &stagedWhole](QByteArrayView bytes, qint64, qint64) {
@@ -51,12 +54,14 @@ void Form3::choosePicture(bool cover) {
         },
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }, &error);
     staged.close();
+    waiting.reset();
     if (read == UserFileOutcome::NoAnswer) {
         showMessage(FilesNotAnswering({chosen}, QString()));
         return;
     }
     if (read == UserFileOutcome::Failed || !stagedWhole || staged.error() != QFileDevice::NoError) {
-        showMessage(ErrorLine(kFileAccessError, read == UserFileOutcome::Failed ? error : staged.errorString()));
+        showMessage(
+            ErrorLine(kFileAccessError, read == UserFileOutcome::Failed ? error : staged.errorString()));
         return;
     }
     const PictureFolders pictures = folders();
