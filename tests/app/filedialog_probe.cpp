@@ -20,11 +20,9 @@
 #include "appmessage.h"
 #include "edittrackwindow.h"
 #include "loopturns.h"
-#include "mainwindow.h"
-#include "tracklistpane.h"
+#include "probelines.h"
 
 #include <csignal>
-#include <cstdio>
 #include <functional>
 #include <QAction>
 #include <QApplication>
@@ -36,17 +34,6 @@
 #include <unistd.h>
 
 namespace {
-
-void say(const QString& line) {
-    std::printf("%s\n", line.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
-
-QString oneLine(QString text) {
-    return text.replace(QLatin1String("\r\n"), QLatin1String("|"))
-        .replace(QLatin1Char('\r'), QLatin1Char('|'))
-        .replace(QLatin1Char('\n'), QLatin1Char('|'));
-}
 
 // Handles the next modal window titled `title` once it shows, from a timer.
 void onModal(const QString& title, const std::function<void(QDialog*)>& handle) {
@@ -91,10 +78,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, &form, [&form, what] {
             // Left to the process's end, which ends its thread.
             LoopTurns& turns = *new LoopTurns;
-            TrackListPane& list = *form.findChild<TrackListPane*>();
-            list.setCurrentFilter(QStringLiteral("(another list)"));
-            QString where, display = QStringLiteral("Entire Database");
-            form.UpdateRecords_RozadGrid(where, display);
+            ShowEveryTrack(form);
             form.select_all_menu_Click();
             const auto action = [&form](const char* name) {
                 form.findChild<QAction*>(QLatin1String(name))->trigger();

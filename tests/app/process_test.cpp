@@ -1148,6 +1148,27 @@ private:
     QString stderr_;
 };
 
+// After SIGTERM to a program that a share which stopped answering may hold: its exit sequence ran
+// (the lock released, the play list saved), though the kernel may keep its process entry while
+// it holds a thread, and a new start of the program works meanwhile. What the kernel holds goes
+// with the mounts, when the harness is ended (MountedProbe).
+void expectEndedAndStartedAgain(const RenameWorld& w, const std::string& told) {
+    const QString lock = w.home + QStringLiteral("/cantorra-database.lock");
+    const QString playList = w.home + QStringLiteral("/Databases/music.dat");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !QFileInfo::exists(lock) && QFileInfo::exists(playList); }, 30000))
+        << "the exit sequence did not run\n"
+        << told;
+    QFile::remove(w.readyFile(QStringLiteral("next")));
+    QProcess next;
+    start(next, kProgram, w.env(QStringLiteral("next")));
+    EXPECT_TRUE(waitFor(w.readyFile(QStringLiteral("next")), 60000))
+        << next.readAllStandardError().toStdString();
+    signal(next, SIGTERM);
+    EXPECT_TRUE(next.waitForFinished(30000));
+    EXPECT_EQ(next.exitCode(), 0);
+}
+
 // Mounts whose server answered the kernel's handshake and then nothing, one named like a network
 // share and one like a disk (which the folder tree shows), in the home folder and in a mount
 // namespace of the test's own: with its four tracks ticked, the program takes Edit › Copy File(s)
@@ -1561,20 +1582,7 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
             EXPECT_TRUE(QFileInfo::exists(playList)) << "the exit sequence did not run\n" << told();
             continue;
         }
-        // The exit sequence ran, though the process stays while the kernel holds its thread.
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return !QFileInfo::exists(lock) && QFileInfo::exists(playList); }, 30000))
-            << "the exit sequence did not run\n"
-            << told();
-        QFile::remove(w.readyFile(QStringLiteral("next")));
-        QProcess next;
-        start(next, kProgram, w.env(QStringLiteral("next")));
-        EXPECT_TRUE(waitFor(w.readyFile(QStringLiteral("next")), 60000))
-            << next.readAllStandardError().toStdString();
-        signal(next, SIGTERM);
-        EXPECT_TRUE(next.waitForFinished(30000));
-        EXPECT_EQ(next.exitCode(), 0);
-        // What the kernel holds goes with the mounts, when the harness is ended (MountedProbe).
+        expectEndedAndStartedAgain(w, told());
     }
 }
 
@@ -1631,7 +1639,6 @@ TEST(Process, TheOpenFileDialogsWithAFileOnAShareThatStopsAnsweringNeverHoldTheW
         return QStringLiteral("box %1: The file \"%2\" does not answer.%3")
             .arg(QLatin1String(title), file(name), QLatin1String(more));
     };
-    const QString lock = w.home + QStringLiteral("/cantorra-database.lock");
     const QString playList = w.home + QStringLiteral("/Databases/music.dat");
     const struct {
         const char* route;
@@ -1679,20 +1686,7 @@ TEST(Process, TheOpenFileDialogsWithAFileOnAShareThatStopsAnsweringNeverHoldTheW
         EXPECT_FALSE(QFileInfo::exists(share.served + QStringLiteral("/music/out.txt")));
 
         ::kill(pid_t(run.probe), SIGTERM);
-        // The exit sequence ran, though the process may stay while the kernel holds its thread.
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return !QFileInfo::exists(lock) && QFileInfo::exists(playList); }, 30000))
-            << "the exit sequence did not run\n"
-            << told();
-        QFile::remove(w.readyFile(QStringLiteral("next")));
-        QProcess next;
-        start(next, kProgram, w.env(QStringLiteral("next")));
-        EXPECT_TRUE(waitFor(w.readyFile(QStringLiteral("next")), 60000))
-            << next.readAllStandardError().toStdString();
-        signal(next, SIGTERM);
-        EXPECT_TRUE(next.waitForFinished(30000));
-        EXPECT_EQ(next.exitCode(), 0);
-        // What the kernel holds goes with the mounts, when the harness is ended (MountedProbe).
+        expectEndedAndStartedAgain(w, told());
     }
 }
 
