@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
@@ -290,4 +291,29 @@ TEST(OpenFileDialogTest, AFolderOrFileOnAShareThatStoppedAnsweringIsToldAndNever
                      QStringLiteral("Load Playlist|The file \"%1\" does not answer.").arg(list)}));
     QTest::qWait(LoopTurns::kSliceMs);
     EXPECT_EQ(turns.StillSlices(), QString());
+}
+
+// Qt's file dialog and the file system model under it look at the user's folders on the window's
+// thread (its listing's start, every folder it opens, the name typed, at each key): no window of
+// the program uses them, whose every dialog for a file is the one above.
+TEST(OpenFileDialogTest, NoSourceUsesQtsFileDialogOrItsFileSystemModel) {
+    const QString src = QStringLiteral(CANTORRA_SOURCE_DIR "/src");
+    ASSERT_TRUE(QDir(src).exists()) << src.toStdString();
+    QStringList found;
+    int read = 0;
+    QDirIterator files(src, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        ++read;
+        int line = 0;
+        for (const QByteArray& text : file.readAll().split('\n')) {
+            ++line;
+            if (text.contains("QFileDialog") || text.contains("QFileSystemModel"))
+                found << QStringLiteral("%1:%2").arg(QDir(src).relativeFilePath(file.fileName())).arg(line);
+        }
+    }
+    EXPECT_GT(read, 100);
+    EXPECT_TRUE(found.isEmpty()) << "Qt's file dialog used at " << found.join(QStringLiteral(", ")).toStdString();
 }
