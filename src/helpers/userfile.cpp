@@ -74,7 +74,7 @@ constexpr qsizetype kWriteBlockBytes = 1 << 20;
 // A read's block grows while its asks answer at once, up to this, so that a large file on a fast
 // disk costs few asks; it shrinks again for a mount that answers slowly, so that a block never
 // takes long enough to be taken for silence.
-constexpr qint64 kLargestBlockBytes = 4 << 20;
+constexpr qint64 kLargestBlockBytes = 1 << 20;
 constexpr qint64 kSmallestBlockBytes = 64 << 10;
 constexpr qint64 kQuickBlockMs = 100;
 constexpr qint64 kSlowBlockMs = 1000;
