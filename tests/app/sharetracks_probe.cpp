@@ -39,11 +39,11 @@
 #include "grid/rozadgridcontrol.h"
 #include "loopturns.h"
 #include "mainwindow.h"
-#include "probelines.h"
 #include "progressbar/rozadbar.h"
 #include "progresswindow.h"
 #include "statusbarpanels.h"
 #include "toolbar/mctoolbar.h"
+#include "tracklistpane.h"
 #include "updatefolderdialog.h"
 #include "updatetrackswindow.h"
 #include "windowcontrols.h"
@@ -66,6 +66,17 @@ namespace {
 
 // The message boxes shown so far.
 int boxes = 0;
+
+void say(const QString& line) {
+    std::printf("%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+QString oneLine(QString text) {
+    return text.replace(QLatin1String("\r\n"), QLatin1String("|"))
+        .replace(QLatin1Char('\r'), QLatin1Char('|'))
+        .replace(QLatin1Char('\n'), QLatin1Char('|'));
+}
 
 // The row of the main list whose title is `title`; 0 when none.
 int rowTitled(RozadGridControl& grid, const QString& title) {
@@ -103,7 +114,10 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, &form, [&form, what, folder, quiet] {
             // Left to the process's end, which ends its thread.
             LoopTurns& turns = *new LoopTurns;
-            ShowEveryTrack(form);
+            TrackListPane& list = *form.findChild<TrackListPane*>();
+            list.setCurrentFilter(QStringLiteral("(another list)"));
+            QString where, display = QStringLiteral("Entire Database");
+            form.UpdateRecords_RozadGrid(where, display);
             RozadGridControl& grid = *ControlOf<RozadGridControl>(&form, "RozadGrid1");
             auto* bar = form.findChild<McToolBar*>(QStringLiteral("McToolBar1"));
             const auto action = [&form](const char* name) {
