@@ -19,8 +19,10 @@
 //   - the list's file kept up to date while the program runs: one entry of the loaded list removed
 //     with the play list's own delete button, then the window's longest pause (the longest gap
 //     between turns of its event loop) until the list's file has been written, against the save
-//     of the same list on the window's thread (SavePlaylist, as New, Open, Save As and the exit
-//     save it) in the same child;
+//     of the same list at once (SavePlaylist, as New, Open, Save As and the exit save it, the
+//     window's loop turning) in the same child;
+//   - with --read: a list file's bytes read as Load Playlist reads them (ReadUserFile, a block an
+//     ask of the file's mount), against the same bytes read directly a block at a time;
 //   - hostile files on a catalogue of 1,000 tracks: a 200 MB .m3u of blank lines, a 200 MB
 //     .dat of lines that name no catalogued track, an .m3u of 64 lines of 1 MB, and .m3u files of
 //     lines short enough to be paths that name no track: 50 MB of random bytes, 200 MB and 1 GB of
@@ -41,6 +43,8 @@
 //   playlist_bench --hostile                       (the hostile files alone)
 //   playlist_bench --removal [tracks]              (the deletions alone)
 //   playlist_bench --write [tracks]                (the list's file kept up to date, alone)
+//   playlist_bench --read [megabytes]              (a list file's bytes read as Load Playlist
+//                                                   reads them, against a direct read; default 512)
 // CANTORRA_BENCH_RUNS=n in the environment sets the runs of each measure (default 3).
 //   playlist_bench --child dat|m3u|scroll|remove-all|remove-tenth|write CATALOGUE FILE
 //                                                  (the child: loads and prints its figures)
@@ -60,6 +64,7 @@
 #include "schema.h"
 #include "slider/dmslider.h"
 #include "textlines.h"
+#include "userfile.h"
 
 #include <algorithm>
 #include <csignal>
@@ -269,7 +274,7 @@ ino_t inodeOf(const QString& path) {
 struct WriteFigures {
     double pauseMs = -1;       // the window's longest gap between turns until the file was written
     double landedSeconds = -1; // from the change until the file was written
-    double saveSeconds = -1;   // the same list saved on the window's thread
+    double saveSeconds = -1;   // the same list saved at once (SavePlaylist)
     double removalMs = -1;     // the removal that changed the list
     double idlePauseMs = 0;    // the loop's longest gap with nothing to do, before the change
 };
@@ -582,7 +587,7 @@ bool removals(const QString& catalogue, const QString& dat) {
 }
 
 // The list's file kept up to date after a change of the loaded list, against the save of the same
-// list on the window's thread (the best run of each); true when each run wrote the file. Each run
+// list at once (the best run of each); true when each run wrote the file. Each run
 // removes one entry from the list file.
 bool listWrites(const QString& catalogue, const QString& dat) {
     Load best;
@@ -595,7 +600,7 @@ bool listWrites(const QString& catalogue, const QString& dat) {
     }
     std::printf("the %d-entry list's file written after a change (one entry removed, in %.1f ms): the "
                 "window's longest pause after it %.1f ms (%.1f ms with nothing to do, just before), "
-                "written %.2f s after the change; the same list saved on the window's thread: %.3f s; "
+                "written %.2f s after the change; the same list saved at once (SavePlaylist): %.3f s; "
                 "ratio %.3f (load average %s)%s\n",
                 best.entries, best.written.removalMs, best.written.pauseMs, best.written.idlePauseMs,
                 best.written.landedSeconds, best.written.saveSeconds,
@@ -605,6 +610,49 @@ bool listWrites(const QString& catalogue, const QString& dat) {
                 best.written.saveSeconds);
     std::fflush(stdout);
     return ok;
+}
+
+// A list file of `megabytes` read as Load Playlist reads it (ReadUserFile: a block an ask of its
+// mount's worker, the caller turning meanwhile) against the same bytes read directly, a block at a
+// time, on the window's thread, the best of kRuns each, alternating; true when both read it whole.
+bool userFileReads(const QString& folder, qint64 megabytes) {
+    const QString file = QDir(folder).filePath(QStringLiteral("read.m3u"));
+    const qint64 size = megabytes << 20;
+    if (!writePathLines(file, 4094, size)) return false;
+    const qint64 total = QFileInfo(file).size();
+    double asked = 1e9, direct = 1e9;
+    bool whole = true;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 got = 0;
+        const UserFileOutcome read = ReadUserFile(
+            file,
+            [&got](QByteArrayView bytes, qint64, qint64) {
+                got += bytes.size();
+                return true;
+            },
+            [] { QCoreApplication::processEvents(); });
+        asked = qMin(asked, clock.nsecsElapsed() / 1e9);
+        whole = whole && read == UserFileOutcome::Done && got == total;
+        clock.restart();
+        QFile f(file);
+        got = 0;
+        if (f.open(QIODevice::ReadOnly)) {
+            QByteArray block(kUserFileBlockBytes, Qt::Uninitialized);
+            for (qint64 n; (n = f.read(block.data(), block.size())) > 0;)
+                got += n;
+        }
+        direct = qMin(direct, clock.nsecsElapsed() / 1e9);
+        whole = whole && got == total;
+    }
+    QFile::remove(file);
+    std::printf("a %lld MB list file read as Load Playlist reads it (a block an ask of its mount): %.3f s; "
+                "the same bytes read directly, %lld KiB at a time: %.3f s; ratio %.2f (load average %s)%s\n",
+                megabytes, asked, kUserFileBlockBytes >> 10, direct, direct > 0 ? asked / direct : 0.0,
+                qPrintable(loadAverage()), whole ? "" : " NOT read whole");
+    std::fflush(stdout);
+    return whole;
 }
 
 } // namespace
@@ -643,6 +691,11 @@ int main(int argc, char** argv) {
         const int hostile = hostileFiles(dir.path());
         std::printf("hostile files: %s\n", hostile == 1 ? "met" : "NOT met");
         return hostile == 1 ? 0 : 2;
+    }
+    if (const qsizetype at = args.indexOf(QStringLiteral("--read")); at >= 0) {
+        QTemporaryDir dir;
+        const qint64 megabytes = at + 1 < args.size() ? args[at + 1].toLongLong() : 512;
+        return userFileReads(dir.path(), megabytes > 0 ? megabytes : 512) ? 0 : 2;
     }
     const bool removalOnly = args.removeAll(QStringLiteral("--removal")) > 0;
     const bool writeOnly = args.removeAll(QStringLiteral("--write")) > 0;

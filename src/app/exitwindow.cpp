@@ -10,17 +10,49 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <QWindow>
+#include <sys/socket.h>
 
 namespace {
 
+// Shuts the display connection: the X server lets go of every window of the program at once. The
+// process's descriptors stay open while the kernel holds one of its threads (in a read of a share
+// that stopped answering, which a kill does not end): without this its windows would stay on the
+// screen, dead, until the share answers. Reached through the display library Qt's platform loaded.
+void shutDisplayConnection() {
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection()) return;
+    void* xcb = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_NOLOAD);
+    if (!xcb) return;
+    using FileDescriptor = int (*)(xcb_connection_t*);
+    if (auto descriptor = reinterpret_cast<FileDescriptor>(::dlsym(xcb, "xcb_get_file_descriptor"))) {
+        const int fd = descriptor(x11->connection());
+        if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+    }
+    ::dlclose(xcb);
+}
+
 void defaultEnd(int code) {
     std::fflush(nullptr);
+    shutDisplayConnection();
     std::_Exit(code);
+}
+
+// Every window of the program leaves the screen, the window system told at once.
+void hideEveryWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible()) window->hide();
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->isVisible()) window->hide();
+    QGuiApplication::sync();
 }
 
 Form15::EndProcess& endProcess() {
@@ -103,5 +135,7 @@ void Form15::Form_Unload() {
         if (!CurrentDatabasePath.isEmpty()) SetDatabasePassword(CurrentDatabasePath, true);
     });
     Form1::ReleaseInstanceLock();
+    // A dialog still open (its command waiting on a share, say) goes with the rest.
+    step([] { hideEveryWindow(); });
     endProcess()(0);
 }

@@ -9,6 +9,7 @@
 #include "grid/rozadgridcontrol.h"
 #include "mainwindow.h"
 #include "mci/mcibackend.h"
+#include "openfiledialog.h"
 #include "playback/cdclass.h"
 #include "programfolder.h"
 #include "settingsstore.h"
@@ -17,7 +18,6 @@
 #include "textlines.h"
 #include "tracklistpane.h"
 #include "viewnamedialog.h"
-#include "windowhelpers.h"
 #include "writefile.h"
 
 namespace {

@@ -42,11 +42,15 @@ QStringList SplitTextLines(const QString& text) {
     return lines;
 }
 
-bool WriteTextLines(const QString& path, const QStringList& lines, QString* reason) {
+QByteArray TextLinesBytes(const QStringList& lines) {
     QByteArray out;
     for (const QString& line : lines) {
         out += line.toUtf8();
         out += "\r\n";
     }
-    return files::WriteFile(path, out, reason);
+    return out;
+}
+
+bool WriteTextLines(const QString& path, const QStringList& lines, QString* reason) {
+    return files::WriteFile(path, TextLinesBytes(lines), reason);
 }

@@ -4,6 +4,7 @@
 // CR LF after every line.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,8 @@ bool ReadTextLines(const QString& path, QStringList* lines);
 // it cannot be written, with the system's reason in `reason`; the old file
 // then stays as it was.
 bool WriteTextLines(const QString& path, const QStringList& lines, QString* reason = nullptr);
+// The bytes WriteTextLines writes for the lines.
+QByteArray TextLinesBytes(const QStringList& lines);
 
 // Decodes file bytes as ReadTextLines does.
 QString DecodeTextBytes(const QByteArray& bytes);

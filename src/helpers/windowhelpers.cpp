@@ -3,8 +3,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -16,43 +14,6 @@
 #include <QStyledItemDelegate>
 #include <QStyleOptionFrame>
 #include <QWidget>
-
-QStringList OpenFileDialogFilters(const QString& filter) {
-    QStringList out;
-    if (filter.trimmed().isEmpty()) return out;
-    QStringList parts = filter.split(QLatin1Char('|'));
-    for (int i = 0; i < parts.size(); i += 2) {
-        // A lone last item is its own description.
-        const QString description = parts[i].trimmed();
-        const QString patternText = i + 1 < parts.size() ? parts[i + 1] : parts[i];
-        QStringList patterns;
-        for (const QString& p : patternText.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const QString t = p.trimmed();
-            if (t.isEmpty()) continue;
-            patterns.append(t == QLatin1String("*.*") ? QStringLiteral("*") : t);
-        }
-        if (patterns.isEmpty()) continue;
-        out.append((description.isEmpty() ? patterns.join(QLatin1Char(' ')) : description) +
-                   QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
-    }
-    return out;
-}
-
-QString ShowOpenFileDialog(QWidget* owner, const QString& filter, const QString& title, int flags) {
-    // Shared by every call, as the one open-file record was.
-    static QString lastFolder;
-    QFileDialog dialog(owner, title);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode((flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    const QStringList filters = OpenFileDialogFilters(filter);
-    if (!filters.isEmpty()) dialog.setNameFilters(filters);
-    dialog.setDirectory(lastFolder.isEmpty() || !QDir(lastFolder).exists() ? QDir::homePath() : lastFolder);
-    if (dialog.exec() != QDialog::Accepted) return QString();
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty() || chosen.first().isEmpty()) return QString();
-    lastFolder = dialog.directory().absolutePath();
-    return chosen.first();
-}
 
 void CenterForm(QWidget* window) {
     if (!window) return;

@@ -226,7 +226,11 @@ private:
     QString trackPath(qint32 id);
     // The ticked rows' track paths, in row order.
     QStringList tickedPaths();
+    // playtemp.m3u in the program folder; a failure is said.
     bool writeM3u(const QString& file, const QStringList& paths);
+    // The file the user chose for Make Playlist or an export, written whole, on the worker of its
+    // mount; a failure, or a file that does not answer, is said.
+    bool writeChosenFile(const QString& file, const QStringList& lines);
     // Places the marker for the slider's value.
     void placeKnob();
     void selectEntry(int index);

@@ -5,6 +5,7 @@
 #include "appmessage.h"
 #include "dao/database.h"
 #include "dao/recordset.h"
+#include "fileanswer.h"
 #include "playbackhost.h"
 #include "playlistfiles.h"
 #include "playlistpositionlist.h"
@@ -13,6 +14,8 @@
 #include "rowreads.h"
 #include "textlines.h"
 #include "trackpathkey.h"
+#include "userfile.h"
+#include "waitcursor.h"
 #include "writefile.h"
 
 #include <algorithm>
@@ -73,6 +76,12 @@ private:
     double share_ = 0;
     std::optional<ProgressRun> run_;
 };
+
+// The window's loop turns while the play list's writer works: it paints and its timers tick, and
+// what the user does meanwhile waits for the write's end.
+void turnWhileWriting() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 // Where a row of the list before the removal of `removed` (ascending) stands after it, or -1 when
 // it went.
@@ -235,8 +244,8 @@ void PlaybackCommands::OpenPlaylist() {
     // The list shown so far belongs to the catalogue it changed under: a write due lands there,
     // and every write lands before this catalogue's file is read.
     writeDueList();
-    writer_.Wait();
     std::optional<Busy> busy(std::in_place, dispatching_);
+    writer_.Wait(turnWhileWriting);
     // Until this catalogue's list has been read, a save must not write over its file: a
     // catalogue that does not open, or a list file that cannot be read, keeps its file as it is.
     playlistLoaded_ = false;
@@ -290,12 +299,18 @@ void PlaybackCommands::SavePlaylist() {
         dueTimer_->stop();
     }
     writeDueList();
-    writer_.Wait();
-    if (file.isEmpty() || !playlistLoaded_) return;
+    // Written on the writer's thread, after the writes asked for before: the window turns
+    // meanwhile, its position timer standing still.
+    std::optional<Busy> busy(std::in_place, dispatching_);
+    if (file.isEmpty() || !playlistLoaded_) {
+        writer_.Wait(turnWhileWriting);
+        return;
+    }
     // A failed save leaves the old list as it was; the user hears of it.
     QString reason;
-    if (!WriteTextLines(file, playlistfiles::PlaylistLines(PlaylistIds()), &reason))
-        message(files::WriteFailureText(file, reason), vb::vbExclamation, QString());
+    if (writer_.WriteAndWait(file, PlaylistIds(), turnWhileWriting, &reason)) return;
+    busy.reset();
+    message(files::WriteFailureText(file, reason), vb::vbExclamation, QString());
 }
 
 void PlaybackCommands::playlistChanged() {
@@ -480,27 +495,42 @@ void PlaybackCommands::OpenPlaylist_general() {
     };
     const QString folder = QFileInfo(file).absolutePath();
     progress.stage(1);
-    bool read = false;
+    UserFileOutcome read = UserFileOutcome::Failed;
+    QString reason;
     try {
-        read = playlistfiles::ReadLines(
-            file,
-            [&](QStringView line) {
-                QString key = playlistfiles::M3uPath(line, folder);
-                if (key.isEmpty()) return true;
-                // The list has no room left: the rest is counted, not looked up.
-                if (full()) {
-                    ++unlooked;
-                    return true;
-                }
-                key = catalogue::TrackPathKey(std::move(key));
-                ++lines;
-                batchChars += key.size();
-                batch.append(std::move(key));
-                if (batch.size() >= kM3uBatchKeys || batchChars >= kM3uBatchChars) lookUp();
+        // Read on the worker of the file's mount, a block at a time, while the progress window
+        // turns the loop: a share that stops answering never holds the window.
+        qint64 readSoFar = 0, size = 0;
+        playlistfiles::LineReader lineReader([&](QStringView line) {
+            QString key = playlistfiles::M3uPath(line, folder);
+            if (key.isEmpty()) return true;
+            // The list has no room left: the rest is counted, not looked up.
+            if (full()) {
+                ++unlooked;
                 return true;
+            }
+            key = catalogue::TrackPathKey(std::move(key));
+            ++lines;
+            batchChars += key.size();
+            batch.append(std::move(key));
+            if (batch.size() >= kM3uBatchKeys || batchChars >= kM3uBatchChars) lookUp();
+            return true;
+        });
+        bool ended = false; // the reader took its last line
+        read = ReadUserFile(
+            file,
+            [&](QByteArrayView bytes, qint64 done, qint64 total) {
+                readSoFar = done;
+                size = total;
+                ended = !lineReader.Feed(bytes);
+                progress.step(done, total);
+                return !ended;
             },
-            [&](qint64 done, qint64 total) { progress.step(done, total); });
-        if (read) lookUp();
+            [&] { progress.step(readSoFar, size); }, &reason);
+        if (read == UserFileOutcome::Done) {
+            if (!ended) lineReader.Finish();
+            lookUp();
+        }
     } catch (const std::exception& e) {
         say(QStringLiteral("The play list could not be loaded:\r") + file + QStringLiteral("\r") +
                 QString::fromUtf8(e.what()),
@@ -509,8 +539,15 @@ void PlaybackCommands::OpenPlaylist_general() {
     }
     batch = {};
     batchEntries = {};
-    if (!read) {
-        say(QStringLiteral("The file could not be read:\r") + file, vb::vbExclamation);
+    if (read == UserFileOutcome::NoAnswer) {
+        say(FilesNotAnswering({file}, QString()) + QStringLiteral(" The play list is unchanged."),
+            vb::vbExclamation);
+        return;
+    }
+    if (read == UserFileOutcome::Failed) {
+        say(QStringLiteral("The file could not be read:\r") + file +
+                (reason.isEmpty() ? QString() : QStringLiteral("\r") + reason),
+            vb::vbExclamation);
         return;
     }
     textOf = {};
@@ -548,6 +585,31 @@ bool PlaybackCommands::writeM3u(const QString& file, const QStringList& paths) {
     return false;
 }
 
+bool PlaybackCommands::writeChosenFile(const QString& file, const QStringList& lines) {
+    // Written on the worker of the file's mount while the window turns its loop (no input taken
+    // meanwhile): the user chose the file, and it may lie on a share that stops answering.
+    QString reason;
+    bool mayLand = false;
+    std::optional<WaitCursor> waiting(std::in_place);
+    const UserFileOutcome written =
+        WriteUserFile(file, TextLinesBytes(lines), turnWhileWriting, &reason, &mayLand);
+    waiting.reset();
+    switch (written) {
+    case UserFileOutcome::Done:
+        return true;
+    case UserFileOutcome::Failed:
+        message(files::WriteFailureText(file, reason), vb::vbExclamation, QString());
+        return false;
+    case UserFileOutcome::NoAnswer:
+        message(FilesNotAnswering({file}, QString()) +
+                    (mayLand ? QStringLiteral(" It is written, or stays as it was, once its share answers.")
+                             : QStringLiteral(" It was not written.")),
+                vb::vbExclamation, QString());
+        return false;
+    }
+    return false;
+}
+
 void PlaybackCommands::SavePlaylistAsM3u() {
     const QString file = host_.ShowOpenFileDialog(QStringLiteral("*.m3u|*.m3u"),
                                                   QStringLiteral("Make Playlist"), kExplorerDialog);
@@ -557,7 +619,7 @@ void PlaybackCommands::SavePlaylistAsM3u() {
         const QString path = trackPath(id);
         if (!path.isEmpty()) paths.append(path);
     }
-    writeM3u(playlistfiles::WithM3uExtension(file), paths);
+    writeChosenFile(playlistfiles::WithM3uExtension(file), playlistfiles::M3uLines(paths));
 }
 
 QStringList PlaybackCommands::tickedPaths() {
@@ -582,7 +644,7 @@ void PlaybackCommands::make_playlist_Click() {
     const QString file = host_.ShowOpenFileDialog(QStringLiteral("*.m3u|*.m3u"),
                                                   QStringLiteral("Make Playlist"), kExplorerDialog);
     if (file.trimmed().isEmpty()) return;
-    writeM3u(playlistfiles::WithM3uExtension(file), tickedPaths());
+    writeChosenFile(playlistfiles::WithM3uExtension(file), playlistfiles::M3uLines(tickedPaths()));
 }
 
 void PlaybackCommands::export_playlist_Click() {
@@ -604,11 +666,7 @@ void PlaybackCommands::export_playlist_Click() {
             cells.append(host_.GridCellText(row, col));
         lines.append(playlistfiles::ExportLine(cells));
     }
-    QString reason;
-    if (!WriteTextLines(file, lines, &reason)) {
-        message(files::WriteFailureText(file, reason), vb::vbExclamation, QString());
-        return;
-    }
+    if (!writeChosenFile(file, lines)) return;
     message(QStringLiteral("Data successfully exported."), vb::vbOKOnly, QString());
 }
 

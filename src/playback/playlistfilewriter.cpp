@@ -3,6 +3,7 @@
 #include "playlistfiles.h"
 #include "textlines.h"
 
+#include <chrono>
 #include <utility>
 
 PlaylistFileWriter::PlaylistFileWriter(Done done) : done_(std::move(done)) {}
@@ -16,21 +17,51 @@ PlaylistFileWriter::~PlaylistFileWriter() {
     if (thread_.joinable()) thread_.join();
 }
 
-void PlaylistFileWriter::Write(const QString& file, QList<qint32> ids) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!jobs_.empty() && jobs_.back().file == file)
-            jobs_.back().ids = std::move(ids);
-        else
-            jobs_.push_back({file, std::move(ids)});
-        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+void PlaylistFileWriter::ask(Job job) {
+    if (!jobs_.empty() && jobs_.back().file == job.file) {
+        // Takes the waiting one's place; its end is told where either's was to be.
+        jobs_.back().ids = std::move(job.ids);
+        jobs_.back().told = jobs_.back().told && job.told;
+    } else {
+        job.number = ++asked_;
+        jobs_.push_back(std::move(job));
     }
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
     changed_.notify_all();
 }
 
-void PlaylistFileWriter::Wait() {
+void PlaylistFileWriter::Write(const QString& file, QList<qint32> ids) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ask({file, std::move(ids)});
+}
+
+template <class Landed>
+void PlaylistFileWriter::waitTurning(std::unique_lock<std::mutex>& lock, const Turn& turn, Landed landed) {
+    while (!landed()) {
+        if (turn) {
+            lock.unlock();
+            turn();
+            lock.lock();
+            if (landed()) return;
+        }
+        // A short wait: a turn at least this often keeps the window answering.
+        changed_.wait_for(lock, std::chrono::milliseconds(turn ? 20 : 1000), landed);
+    }
+}
+
+void PlaylistFileWriter::Wait(const Turn& turn) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return jobs_.empty() && !writing_; });
+    waitTurning(lock, turn, [this] { return jobs_.empty() && !writing_; });
+}
+
+bool PlaylistFileWriter::WriteAndWait(const QString& file, QList<qint32> ids, const Turn& turn,
+                                      QString* reason) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ask({file, std::move(ids), false});
+    const quint64 mine = asked_;
+    waitTurning(lock, turn, [this, mine] { return landed_ >= mine; });
+    if (!waitedWritten_ && reason) *reason = waitedReason_;
+    return waitedWritten_;
 }
 
 void PlaylistFileWriter::run() {
@@ -46,8 +77,13 @@ void PlaylistFileWriter::run() {
         QString reason;
         const bool written = WriteTextLines(job.file, playlistfiles::PlaylistLines(job.ids), &reason);
         job.ids = {};
-        if (done_) done_(job.file, written, reason);
+        if (job.told && done_) done_(job.file, written, reason);
         lock.lock();
+        if (!job.told) {
+            waitedWritten_ = written;
+            waitedReason_ = reason;
+        }
+        landed_ = job.number;
         writing_ = false;
         changed_.notify_all();
     }

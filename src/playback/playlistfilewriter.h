@@ -8,6 +8,10 @@
 // lands under the catalogue it belonged to when it was handed over. A write asked for while an
 // earlier one of the same file still waits its turn takes that one's place: many changes in a row
 // cost one write.
+//
+// The window waits for the writes (at New, Open, Save As and the exit) with its event loop turning:
+// the caller's `turn` is called before the wait and every few tens of milliseconds during it, so a
+// list of a million entries written meanwhile never holds the window.
 #pragma once
 
 #include <condition_variable>
@@ -30,16 +34,29 @@ public:
     PlaylistFileWriter(const PlaylistFileWriter&) = delete;
     PlaylistFileWriter& operator=(const PlaylistFileWriter&) = delete;
 
+    // What the waiting thread does while it waits (turns its event loop).
+    using Turn = std::function<void()>;
+
     // Writes the IDs, one a line, to `file`.
     void Write(const QString& file, QList<qint32> ids);
-    // Returns once every write asked for has landed.
-    void Wait();
+    // Returns once every write asked for has landed, `turn` called meanwhile.
+    void Wait(const Turn& turn = {});
+    // Writes the IDs to `file` after the writes asked for before, and returns once it has landed,
+    // `turn` called meanwhile: whether it was written, and when not the system's reason. Its end
+    // is not told to Done (a write asked for meanwhile that takes its place is told here instead).
+    bool WriteAndWait(const QString& file, QList<qint32> ids, const Turn& turn, QString* reason);
 
 private:
     struct Job {
         QString file;
         QList<qint32> ids;
+        bool told = true; // its end goes to Done; else to the caller of WriteAndWait
+        quint64 number = 0;
     };
+    void ask(Job job); // with the lock held
+    // Turns `turn` and waits until `landed` holds, with the lock.
+    template <class Landed>
+    void waitTurning(std::unique_lock<std::mutex>& lock, const Turn& turn, Landed landed);
     void run();
 
     Done done_;
@@ -48,5 +65,10 @@ private:
     std::deque<Job> jobs_; // asked for, not yet begun
     bool writing_ = false; // a job is under way
     bool ending_ = false;
+    quint64 asked_ = 0;  // the number of the last job asked for
+    quint64 landed_ = 0; // the number of the last job that landed
+    // The end of the last job not told to Done.
+    bool waitedWritten_ = false;
+    QString waitedReason_;
     std::thread thread_; // started at the first write
 };

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
             if (m3u.isEmpty()) return;
             auto* chooser = new QTimer(&form);
             QObject::connect(chooser, &QTimer::timeout, [chooser, m3u] {
-                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                auto* dialog = qobject_cast<OpenFileDialog*>(QApplication::activeModalWidget());
                 if (!dialog || !dialog->isVisible()) return;
                 chooser->stop();
                 ChooseInFileDialog(dialog, m3u);

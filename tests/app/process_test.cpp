@@ -1173,6 +1173,214 @@ private:
     QString stderr_;
 };
 
+// After SIGTERM to a program that a share which stopped answering may hold: its exit sequence ran
+// (the lock released, the play list saved), though the kernel may keep its process entry while
+// it holds a thread, and a new start of the program works meanwhile. What the kernel holds goes
+// with the mounts, when the harness is ended (MountedProbe).
+void expectEndedAndStartedAgain(const RenameWorld& w, const std::string& told) {
+    const QString lock = w.home + QStringLiteral("/cantorra-database.lock");
+    const QString playList = w.home + QStringLiteral("/Databases/music.dat");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !QFileInfo::exists(lock) && QFileInfo::exists(playList); }, 30000))
+        << "the exit sequence did not run\n"
+        << told;
+    QFile::remove(w.readyFile(QStringLiteral("next")));
+    QProcess next;
+    start(next, kProgram, w.env(QStringLiteral("next")));
+    EXPECT_TRUE(waitFor(w.readyFile(QStringLiteral("next")), 60000))
+        << next.readAllStandardError().toStdString();
+    signal(next, SIGTERM);
+    EXPECT_TRUE(next.waitForFinished(30000));
+    EXPECT_EQ(next.exitCode(), 0);
+}
+
+// The share's side of the open-file dialogs' tests: a user's home folder holding the share's mount
+// point ("share"), and the folder it serves, whose "music" holds a play list naming the first
+// track and a picture.
+struct DialogShare {
+    explicit DialogShare(const RenameWorld& w)
+        : root(QFileInfo(w.dir.path()).canonicalFilePath()), user(root + QStringLiteral("/user")),
+          served(root + QStringLiteral("/served")), music(user + QStringLiteral("/share/music")) {}
+    bool Made(const RenameWorld& w) const {
+        if (!QDir().mkpath(user + QStringLiteral("/share")) ||
+            !QDir().mkpath(served + QStringLiteral("/music")))
+            return false;
+        QFile list(served + QStringLiteral("/music/list.m3u"));
+        QImage cover(8, 8, QImage::Format_RGB32);
+        cover.fill(Qt::red);
+        return list.open(QIODevice::WriteOnly) &&
+               list.write(
+                   (QStringLiteral("#EXTM3U\r\n") + w.files + QStringLiteral("/t1.mp3\r\n")).toUtf8()) > 0 &&
+               cover.save(served + QStringLiteral("/music/cover.png"));
+    }
+    // sharemount's arguments for the probe's route `what`, after `options`.
+    QStringList Args(const QString& what, const QStringList& options = {}) const {
+        return options + QStringList{user + QStringLiteral("/share"), served, QStringLiteral("--"),
+                                     QStringLiteral(CANTORRA_FILEDIALOG_PROBE_EXE), what};
+    }
+    QString root, user, served, music;
+};
+
+// Load Playlist, Make Playlist, Export Selected Tracks and Edit Track's Select Album Cover, each
+// with a file in a share (mounted in the user's home folder, sharemount) that stopped answering,
+// its path typed into the dialog and Return, as the user does: the share silent before the dialog
+// opened (after a list was loaded from it), or falling silent just after the dialog's own ask
+// answered, as the file is read or written. Each says the file does not answer, naming it (and the
+// dialog the folder of its last choice, where it would have opened), and nothing stands still: the
+// window's loop turns in every slice. SIGTERM then runs the exit sequence while a thread waits on
+// the share, and a new start works with the share still silent. Skipped where no such namespace or
+// mount can be made.
+TEST(Process, TheOpenFileDialogsWithAFileOnAShareThatStopsAnsweringNeverHoldTheWindow) {
+    if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+    RenameWorld w(QStringLiteral("file dialogs"));
+    ASSERT_TRUE(w.addTracks(2));
+    const DialogShare share(w);
+    ASSERT_TRUE(share.Made(w));
+    QProcessEnvironment env = w.env(QStringLiteral("probe"));
+    env.insert(QStringLiteral("HOME"), share.user);
+    const QString music = share.music;
+    const auto file = [&music](const char* name) { return music + QLatin1Char('/') + QLatin1String(name); };
+    const auto folderSilent = [&music](const char* title) {
+        return QStringLiteral("box %1: The folder \"%2\" does not answer.").arg(QLatin1String(title), music);
+    };
+    const auto fileSilent = [&file](const char* title, const char* name, const char* more = "") {
+        return QStringLiteral("box %1: The file \"%2\" does not answer.%3")
+            .arg(QLatin1String(title), file(name), QLatin1String(more));
+    };
+    const QString playList = w.home + QStringLiteral("/Databases/music.dat");
+    const struct {
+        const char* route;
+        const char* quietAt; // the name whose second look-up the share falls silent at
+        QStringList boxes;   // what the user is told, in any order
+    } cases[] = {
+        {"silent",
+         nullptr,
+         {QStringLiteral("box Load Playlist: No line of|%1|names a track of this catalogue. The play list is "
+                         "unchanged.")
+              .arg(file("list.m3u")),
+          folderSilent("Load Playlist"), fileSilent("Load Playlist", "list.m3u"),
+          folderSilent("Make Playlist"), fileSilent("Make Playlist", "out.m3u"),
+          folderSilent("Export to Text File"), fileSilent("Export to Text File", "out.txt"),
+          folderSilent("Select Album Cover"), fileSilent("Select Album Cover", "cover.png")}},
+        {"load", "list.m3u", {fileSilent("Load Playlist", "list.m3u", " The play list is unchanged.")}},
+        {"make", "out.m3u", {fileSilent("Cantorra Database", "out.m3u", " It was not written.")}},
+        {"export", "out.txt", {fileSilent("Cantorra Database", "out.txt", " It was not written.")}},
+        {"picture", "cover.png", {fileSilent("Cantorra Database", "cover.png")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        QFile::remove(playList);
+        QStringList options;
+        if (c.quietAt)
+            options << QStringLiteral("--quiet-at") << QLatin1String(c.quietAt) << QStringLiteral("2");
+        MountedProbe run(env, share.Args(QLatin1String(c.route), options));
+        // A route takes a slice or two of five seconds; a window stuck for 30 s ends the probe.
+        const bool settled = run.Settle({QStringLiteral("waiting")});
+        const auto told = [&] { return run.Told(); };
+        if (run.Cannot()) GTEST_SKIP() << told();
+        if (!settled || !run.lines.contains(QStringLiteral("waiting"))) {
+            ADD_FAILURE() << "the route never ended:\n" << told();
+            continue;
+        }
+        EXPECT_TRUE(run.lines.filter(QStringLiteral("still ")).isEmpty()) << told();
+        EXPECT_TRUE(run.lines.filter(QStringLiteral("no name box")).isEmpty()) << told();
+        QStringList boxes = run.lines.filter(QRegularExpression(QStringLiteral("^box ")));
+        QStringList expected = c.boxes;
+        boxes.sort();
+        expected.sort();
+        EXPECT_EQ(boxes, expected) << told();
+        // Nothing was written into the share.
+        EXPECT_FALSE(QFileInfo::exists(share.served + QStringLiteral("/music/out.m3u")));
+        EXPECT_FALSE(QFileInfo::exists(share.served + QStringLiteral("/music/out.txt")));
+
+        ::kill(pid_t(run.probe), SIGTERM);
+        expectEndedAndStartedAgain(w, told());
+    }
+}
+
+// The program on a virtual display with openbox, Load Playlist open on a share that stopped
+// answering, a thread held in the kernel by the file typed there: SIGTERM runs the exit sequence
+// and no window of the program stays on the display (asked of the X server), though the kernel
+// keeps the process's entry until the share answers (sharemount --keep-held); a new start works
+// meanwhile. Skipped where no such namespace or mount can be made, or without Xvfb and openbox.
+TEST(Process, AfterSigtermNoWindowOfTheProgramStaysWhileAThreadWaitsOnASilentShare) {
+    if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+    if (VirtualDisplay::Missing() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "needs Xvfb, openbox and xdotool";
+    VirtualDisplay display;
+    QString why;
+    ASSERT_TRUE(display.Start(&why)) << why.toStdString();
+    RenameWorld w(QStringLiteral("dialog term"));
+    ASSERT_TRUE(w.addTracks(1));
+    const DialogShare share(w);
+    ASSERT_TRUE(share.Made(w));
+    QProcessEnvironment env = w.env(QStringLiteral("probe"));
+    for (const QString& key : {QStringLiteral("DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")})
+        env.insert(key, display.Environment().value(key));
+    env.insert(QStringLiteral("HOME"), share.user);
+    // The X server's windows of the process `pid` (by the window manager's pid property) and those
+    // titled "Load Playlist", mapped or not.
+    const auto windows = [&display](qint64 pid) {
+        QStringList found;
+        for (const QStringList& args :
+             {QStringList{QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid)},
+              QStringList{QStringLiteral("search"), QStringLiteral("--name"),
+                          QStringLiteral("^Load Playlist$")}}) {
+            QProcess xdotool;
+            xdotool.setProcessEnvironment(display.Environment());
+            xdotool.start(QStringLiteral("xdotool"), args);
+            if (!xdotool.waitForFinished(30000)) return QStringList(QStringLiteral("xdotool did not answer"));
+            found << QString::fromLatin1(xdotool.readAllStandardOutput())
+                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        }
+        found.removeDuplicates();
+        return found;
+    };
+    MountedProbe run(env, share.Args(QStringLiteral("term"), {QStringLiteral("--keep-held")}));
+    const bool settled = run.Settle({QStringLiteral("waiting")});
+    const auto told = [&] { return run.Told(); };
+    if (run.Cannot()) GTEST_SKIP() << told();
+    ASSERT_TRUE(settled && run.lines.contains(QStringLiteral("waiting"))) << told();
+    EXPECT_TRUE(run.lines.contains(
+        QStringLiteral("box Load Playlist: The file \"%1/list.m3u\" does not answer.").arg(share.music)))
+        << told();
+    EXPECT_TRUE(run.lines.filter(QStringLiteral("still ")).isEmpty()) << told();
+    ASSERT_FALSE(windows(run.probe).isEmpty()) << "the program shows no window\n" << told();
+
+    ::kill(pid_t(run.probe), SIGTERM);
+    const QString lock = w.home + QStringLiteral("/cantorra-database.lock");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(lock); }, 30000))
+        << "the exit sequence did not run\n"
+        << told();
+    // The process has ended but for the thread the kernel holds: its entry stays.
+    const auto state = [&run] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(run.probe));
+        if (!stat.open(QIODevice::ReadOnly)) return QByteArray("gone");
+        const QByteArray line = stat.readAll();
+        return line.mid(line.lastIndexOf(')') + 2, 1);
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == "Z"; }, 30000)) << state().constData();
+    QStringList left;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (left = windows(run.probe)).isEmpty(); }, 10000))
+        << "left on the display: " << left.join(QLatin1Char(' ')).toStdString() << "\n"
+        << told();
+    EXPECT_EQ(state(), "Z") << "the kernel let the process go before its windows were looked at";
+
+    // A new start works with the share still silent.
+    QFile::remove(w.readyFile(QStringLiteral("next")));
+    QProcess next;
+    start(next, kProgram, w.env(QStringLiteral("next")));
+    EXPECT_TRUE(waitFor(w.readyFile(QStringLiteral("next")), 60000))
+        << next.readAllStandardError().toStdString();
+    signal(next, SIGTERM);
+    EXPECT_TRUE(next.waitForFinished(30000));
+
+    // The share answers: the held thread ends, and with it the process.
+    ::kill(pid_t(run.mounts.processId()), SIGUSR2);
+    ASSERT_TRUE(run.mounts.waitForFinished(60000)) << told();
+    EXPECT_EQ(run.mounts.exitCode(), 0) << told();
+}
+
 // Mounts whose server answered the kernel's handshake and then nothing, one named like a network
 // share and one like a disk (which the folder tree shows), in the home folder and in a mount
 // namespace of the test's own: with its four tracks ticked, the program takes Edit › Copy File(s)
@@ -1636,20 +1844,7 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
             EXPECT_TRUE(QFileInfo::exists(playList)) << "the exit sequence did not run\n" << told();
             continue;
         }
-        // The exit sequence ran, though the process stays while the kernel holds its thread.
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return !QFileInfo::exists(lock) && QFileInfo::exists(playList); }, 30000))
-            << "the exit sequence did not run\n"
-            << told();
-        QFile::remove(w.readyFile(QStringLiteral("next")));
-        QProcess next;
-        start(next, kProgram, w.env(QStringLiteral("next")));
-        EXPECT_TRUE(waitFor(w.readyFile(QStringLiteral("next")), 60000))
-            << next.readAllStandardError().toStdString();
-        signal(next, SIGTERM);
-        EXPECT_TRUE(next.waitForFinished(30000));
-        EXPECT_EQ(next.exitCode(), 0);
-        // What the kernel holds goes with the mounts, when the harness is ended (MountedProbe).
+        expectEndedAndStartedAgain(w, told());
     }
 }
 

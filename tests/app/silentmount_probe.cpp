@@ -18,8 +18,8 @@
 #include "fusewaits.h"
 #include "loopturns.h"
 #include "mainwindow.h"
+#include "probelines.h"
 #include "toolbar/mctoolbar.h"
-#include "tracklistpane.h"
 #include "updatefolderdialog.h"
 
 #include <csignal>
@@ -39,11 +39,6 @@
 #include <unistd.h>
 
 namespace {
-
-void say(const QString& line) {
-    std::printf("%s\n", line.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
 
 // Answers every message raised while it lives with OK, keeping the last one's text.
 struct ToldMessage {
@@ -214,10 +209,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, &form, [&form, what, click] {
             // Left to the process's end, which ends its thread.
             LoopTurns& turns = *new LoopTurns;
-            TrackListPane& list = *form.findChild<TrackListPane*>();
-            list.setCurrentFilter(QStringLiteral("(another list)"));
-            QString where, display = QStringLiteral("Entire Database");
-            form.UpdateRecords_RozadGrid(where, display);
+            ShowEveryTrack(form);
             form.select_all_menu_Click();
             if (what == QLatin1String("copy")) {
                 step(

@@ -1,7 +1,7 @@
 // sharemount: a network share of the tests' own, that answers and then falls silent.
 //
-//   sharemount [--unread] [--quiet-file FILE] [--quiet-at NAME COUNT] [--slow MS] DIR SOURCE
-//              [DIR SOURCE ...] -- PROGRAM [ARGUMENT ...]
+//   sharemount [--unread] [--keep-held] [--quiet-file FILE] [--quiet-at NAME COUNT] [--slow MS]
+//              DIR SOURCE [DIR SOURCE ...] -- PROGRAM [ARGUMENT ...]
 //
 // Runs PROGRAM in a mount namespace of its own where each DIR holds a FUSE mount named SOURCE.
 // No other process sees the mounts.
@@ -24,7 +24,9 @@
 //
 // A program that has ended all but the threads the kernel holds on a silent mount (its first
 // thread gone, its process entry kept) is taken as ended: the mounts are let go, which lets the
-// entry go, and "sharemount: the program ended; ..." is written on standard error.
+// entry go, and "sharemount: the program ended; ..." is written on standard error. With
+// --keep-held it is left so, its threads held, until SIGUSR2 makes the mounts answer (or this
+// program ends): a test can look at what such a program leaves meanwhile.
 //
 // The mounts are aborted when this program ends (their /dev/fuse descriptors close with it), and
 // PROGRAM is killed then too, so a kill of this program always ends what it started and frees
@@ -169,6 +171,7 @@ static int quietAt(long number) {
     return 0;
 }
 static int unread;
+static int keepHeld; // a program ended but for its held threads is left so
 
 static uint64_t nodeOf(struct Mount* m, const char* path) {
     for (size_t i = 1; i < m->count; ++i)
@@ -527,7 +530,7 @@ static int serveUntil(pid_t child) {
         int status = 0;
         const pid_t ended = waitpid(child, &status, WNOHANG);
         if (ended == child) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        if (heldOnlyByMounts(child)) {
+        if (!keepHeld && heldOnlyByMounts(child)) {
             fprintf(stderr, "sharemount: the program ended; the silent mounts held its process entry\n");
             for (int i = 0; i < mountCount; ++i)
                 close(mounts[i].fd);
@@ -581,6 +584,8 @@ int main(int argc, char** argv) {
     for (; first < argc; ++first) {
         if (strcmp(argv[first], "--unread") == 0) {
             unread = 1;
+        } else if (strcmp(argv[first], "--keep-held") == 0) {
+            keepHeld = 1;
         } else if (strcmp(argv[first], "--quiet-file") == 0 && first + 1 < argc) {
             quietFile = argv[++first];
         } else if (strcmp(argv[first], "--slow") == 0 && first + 1 < argc) {
@@ -605,8 +610,8 @@ int main(int argc, char** argv) {
     const int pairs = (dash - first) / 2;
     if (dash >= argc - 1 || (dash - first) % 2 != 0 || pairs < 1 || pairs > kMaxMounts) {
         fprintf(stderr,
-                "usage: sharemount [--unread] [--quiet-file FILE] [--quiet-at NAME COUNT] [--slow MS] "
-                "DIR SOURCE [DIR SOURCE ...] -- PROGRAM [ARGUMENT ...]\n");
+                "usage: sharemount [--unread] [--keep-held] [--quiet-file FILE] [--quiet-at NAME COUNT] "
+                "[--slow MS] DIR SOURCE [DIR SOURCE ...] -- PROGRAM [ARGUMENT ...]\n");
         return 2;
     }
     struct sigaction action;

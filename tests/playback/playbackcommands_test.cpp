@@ -342,7 +342,8 @@ TEST_F(Playback, ALoadThatYieldsNoEntryKeepsTheCurrentList) {
                    "\rnames a track of this catalogue. The play list is unchanged."},
         {empty, "Load Playlist|No line of\r" + empty +
                     "\rnames a track of this catalogue. The play list is unchanged."},
-        {unreadable, "Load Playlist|The file could not be read:\r" + unreadable},
+        {unreadable,
+         "Load Playlist|The file could not be read:\r" + unreadable + "\rNo such file or directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer.toStdString());

@@ -34,7 +34,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -867,7 +866,7 @@ TEST_F(PlaybackWindow, ThePlayListMovesOnWhileABoxOfALoadWaits) {
     }
     QTimer chooser;
     QObject::connect(&chooser, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<OpenFileDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible()) return;
         chooser.stop();
         ChooseInFileDialog(dialog, m3u);

@@ -10,10 +10,13 @@
 #include "playbackfixture.h"
 #include "textlines.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+#include <sys/stat.h>
 
 namespace {
 
@@ -244,6 +247,57 @@ TEST_F(PlaylistLoad, TheCataloguesListIsHeldToTheRoomAndAFullListRefusesAnAdd) {
     EXPECT_EQ(cmd().AddedPlaylistIndex(), -1);
     EXPECT_EQ(host().messages, QStringList({"Add to PlayList|The play list is full: it holds at most " +
                                             QString::number(room) + " entries."}));
+}
+
+// A full list (a million entries) changed and then written as another catalogue opens, or as the
+// program ends: the window's loop turns while the write is under way, before the list's file is
+// the new one, and the list then read back holds the change.
+TEST_F(PlaylistLoad, TheWaitForAWriteOfAFullListTurnsTheLoop) {
+    const auto ids = playbackfixture::AddTracks(fx_->Db(), {{"One", "A"}});
+    const int room = PlaylistModel::kMaxEntries;
+    const QString dat = fx_->DatFile();
+    const auto inode = [&dat] {
+        struct stat st;
+        return ::stat(QFile::encodeName(dat).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> write;
+    } cases[] = {
+        {"a catalogue opened: the change due is written first", [&] { cmd().OpenPlaylist(); }},
+        {"the list saved at the exit", [&] { cmd().SavePlaylist(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile f(dat);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const QByteArray lines = QByteArray::number(ids[0]).append("\r\n").repeated(room);
+            ASSERT_EQ(f.write(lines), lines.size());
+        }
+        cmd().OpenPlaylist();
+        ASSERT_EQ(ui().ListView1->count(), room);
+        // A change: the list is due to be written.
+        ui().ListView1->setCurrentRow(0);
+        cmd().ListView1_Click();
+        cmd().deletetrack_Click();
+        ASSERT_EQ(ui().ListView1->count(), room - 1);
+        // The loop's turns while the old file stands: a timer that ticks at every turn.
+        const ino_t before = inode();
+        int turnsWhileWriting = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (inode() == before) ++turnsWhileWriting;
+        });
+        tick.start(0);
+        c.write();
+        tick.stop();
+        EXPECT_NE(inode(), before);
+        EXPECT_GT(turnsWhileWriting, 0);
+        cmd().OpenPlaylist();
+        EXPECT_EQ(ui().ListView1->count(), room - 1);
+        EXPECT_EQ(host().messages, QStringList());
+    }
 }
 
 // A list that was not loaded, because the catalogue did not open or its list file could not be

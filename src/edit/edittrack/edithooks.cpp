@@ -1,7 +1,7 @@
 #include "edithooks.h"
 
 #include "documents.h"
-#include "windowhelpers.h"
+#include "openfiledialog.h"
 
 namespace EditHooks {
 

@@ -5,10 +5,15 @@
 #include "controls.h"
 #include "edithooks.h"
 #include "edittrackhost.h"
+#include "fileanswer.h"
 #include "picture.h"
 #include "texthelpers.h"
+#include "userfile.h"
+#include "waitcursor.h"
 
+#include <optional>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
@@ -16,6 +21,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -29,10 +35,38 @@ void Form3::choosePicture(bool cover) {
         this, QStringLiteral("*.jpg;*.png;*.gif;*.bmp"),
         cover ? QStringLiteral("Select Album Cover") : QStringLiteral("Select Artist Photo"), 0x80000);
     if (chosen.trimmed().isEmpty()) return;
+    // The chosen file is read on the worker of its mount (it may lie on a share that stops
+    // answering) into a scratch copy under its name, which the picture folder then takes.
+    QString error;
+    QTemporaryDir scratch;
+    QFile staged(scratch.filePath(QFileInfo(chosen).fileName()));
+    if (!scratch.isValid() || !staged.open(QIODevice::WriteOnly)) {
+        showMessage(ErrorLine(kFileAccessError, staged.errorString()));
+        return;
+    }
+    bool stagedWhole = true;
+    std::optional<WaitCursor> waiting(std::in_place);
+    const UserFileOutcome read = ReadUserFile(
+        chosen,
+        [&staged, &stagedWhole](QByteArrayView bytes, qint64, qint64) {
+            stagedWhole = staged.write(bytes.data(), bytes.size()) == bytes.size();
+            return stagedWhole;
+        },
+        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }, &error);
+    staged.close();
+    waiting.reset();
+    if (read == UserFileOutcome::NoAnswer) {
+        showMessage(FilesNotAnswering({chosen}, QString()));
+        return;
+    }
+    if (read == UserFileOutcome::Failed || !stagedWhole || staged.error() != QFileDevice::NoError) {
+        showMessage(
+            ErrorLine(kFileAccessError, read == UserFileOutcome::Failed ? error : staged.errorString()));
+        return;
+    }
     const PictureFolders pictures = folders();
     const QString folder = cover ? pictures.Covers() : pictures.Artists();
-    QString error;
-    const QString name = PictureFolders::StorePicture(chosen, folder, &error);
+    const QString name = PictureFolders::StorePicture(staged.fileName(), folder, &error);
     QCoreApplication::processEvents();
     if (name.isEmpty()) {
         showMessage(ErrorLine(kFileAccessError, error));
