@@ -58,9 +58,8 @@ may be made, until the next such line; each call is "<file>: <its line>", the
 file relative to the project and the line's text as the source has it (outer
 blanks and runs of blanks aside), never its number. A line holding two calls
 is one entry; the same line made twice in a file is listed twice. Each "why"
-begins with one of KINDS; the calls on a user's path still made on the
-window's thread stand together at the end of the list, in groups "user's path,
-window's thread: to mend: ...", until each is mended and moves.
+begins with one of KINDS. There is no kind for a call on a user's path made
+on the window's thread: such a call is mended, never listed.
 
 Usage: filesystemcalls.py PROJECT_DIR [LIST]
   (0: every call listed, every entry a call; 1: otherwise, each named on stdout)
@@ -80,9 +79,7 @@ KINDS = (
     "helper: ",
     "no disk: ",
     "device: ",
-    "user's path, window's thread: to mend: ",
 )
-TO_MEND = "user's path, window's thread: to mend: "
 
 QT_CLASSES = ("QFile", "QFileInfo", "QDir", "QDirIterator", "QStorageInfo", "QFileDialog", "QSaveFile",
               "QTemporaryFile", "QTemporaryDir", "QLockFile", "QFileSystemModel", "QFileSystemWatcher",
@@ -128,7 +125,9 @@ HELPERS = {
     "IsPictureFile": "helpers/picture",
     "EnsureProgramFolder": "helpers/programfolder",
     "ReadIniString": "helpers/inihelpers",
-    "ShowOpenFileDialog": "helpers/windowhelpers",
+    "ShowOpenFileDialog": "dialogs/openfiledialog",
+    "ReadUserFile": "helpers/userfile",
+    "WriteUserFile": "helpers/userfile",
     "WriteFile": "platform/files/writefile",
     "WritePrivateFile": "platform/files/writefile",
     "CopyFileWhole": "platform/files/writefile",
@@ -409,7 +408,7 @@ class ListError(Exception):
 
 def read_list(path):
     """[(list line number, kind's why, file, line text)] of the list's entries."""
-    entries, why, mending, problems = [], None, False, []
+    entries, why, problems = [], None, []
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
             line = raw.rstrip("\n")
@@ -420,11 +419,6 @@ def read_list(path):
                 if not why.startswith(KINDS):
                     problems.append(f"{path}:{number}: a why that begins with none of the kinds "
                                     f"({'; '.join(k.strip() for k in KINDS)}): {why}")
-                is_mend = why.startswith(TO_MEND)
-                if mending and not is_mend:
-                    problems.append(f"{path}:{number}: a why after the calls still to mend, which stand "
-                                    f"together at the end: {why}")
-                mending = mending or is_mend
                 continue
             if why is None:
                 problems.append(f"{path}:{number}: a call listed before any '== why' line")
@@ -473,9 +467,8 @@ def main(argv):
     except ListError as e:
         print(e)
         return 1
-    mend = sum(1 for e in entries if e[1].startswith(TO_MEND))
     print(f"{len(calls)} file-system call(s) outside the platform layer and the readers; "
-          f"{len(entries)} listed, {mend} of them on a user's path on the window's thread, still to mend")
+          f"{len(entries)} listed")
     for problem in problems:
         print(problem)
     if problems:

@@ -214,7 +214,7 @@ class FileSystemCalls(unittest.TestCase):
             src/playback/commands.cpp: settings = QFile(own);
             src/playback/commands.cpp: settings = QFile(own);
             src/playback/commands.cpp: settings = QFile(own);
-            == user's path, window's thread: to mend: Play looks at the file on the window's thread
+            == user's path: Play asks the file through the bounded ask first
             src/playback/commands.cpp: if (QFileInfo(path).exists()) start();
             """)
         self.assertEqual(len(problems), 1, problems)
@@ -226,8 +226,8 @@ class FileSystemCalls(unittest.TestCase):
             ("== fine: nobody minds\nsrc/playback/commands.cpp: settings = QFile(own);\n",
              "a why that begins with none of the kinds"),
             ("src/playback/commands.cpp: settings = QFile(own);\n", "before any '== why' line"),
-            ("== user's path, window's thread: to mend: Play\n== program's own file: settings\n",
-             "after the calls still to mend"),
+            ("== user's path, window's thread: to mend: Play\nsrc/playback/commands.cpp: start();\n",
+             "a why that begins with none of the kinds"),
             ("== program's own file: settings\nsettings = QFile(own);\n", "not '<file>: <line>'"),
         ]
         for listing, message in cases:

@@ -7,9 +7,11 @@
 #include "mpeginfo.h"
 #include "pathhelpers.h"
 #include "rowreads.h"
+#include "scanrun.h"
 #include "tagrecord.h"
 #include "texthelpers.h"
 #include "trackpathkey.h"
+#include "volumeanswers.h"
 #include "vorbiscomments.h"
 
 #include <algorithm>
@@ -364,13 +366,23 @@ qint32 MediaRecordWriter::AlreadyExistInDatabase(const QString& sFile, const QSt
 }
 
 WriteAction MediaRecordWriter::Add_Mp3_To_Database(QString& sFile) {
-    const QString longName = GetLongFileName(sFile);
-    if (!longName.isEmpty()) sFile = longName;
-    return write(sFile);
-}
-
-WriteAction MediaRecordWriter::WriteCanonicalFile(const QString& path) {
-    return write(path);
+    // The file is looked at (its links read, as its row names it) and read on the worker of its
+    // mount, as a scan reads its files, so a share that stopped answering never holds the caller;
+    // the row is written here.
+    const QString asked = sFile;
+    const auto read = std::make_shared<std::shared_ptr<Reading>>();
+    const std::optional<volume::PathState> file = volume::AskWork(
+        asked,
+        [read, asked](const volume::PathState& there) { *read = ReadFile(there.Exists ? there.Target : asked); },
+        ScanRun::kScanWaitMs);
+    if (!file || !*read) {
+        lastUnreadable_ = false;
+        lastFilePath_ = asked;
+        lastFailure_ = QStringLiteral("its share does not answer, so nothing of it was read.");
+        return WriteAction::Failed;
+    }
+    if (file->Exists) sFile = file->Target;
+    return WriteReading(sFile, **read);
 }
 
 void MediaRecordWriter::readTags(const QString& path, Values& v) {
@@ -475,10 +487,6 @@ std::shared_ptr<MediaRecordWriter::Reading> MediaRecordWriter::ReadFile(const QS
         if (info.exists()) v.fileSize = info.size();
     }
     return reading;
-}
-
-WriteAction MediaRecordWriter::write(const QString& path) {
-    return WriteReading(path, *ReadFile(path));
 }
 
 WriteAction MediaRecordWriter::WriteReading(const QString& path, const Reading& reading) {

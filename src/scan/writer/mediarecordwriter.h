@@ -72,9 +72,11 @@ public:
     void SetDuplicateOption(DuplicateOption option) { option_ = option; }
     DuplicateOption duplicateOption() const { return option_; }
 
-    // Writes one file. `sFile` is replaced by the file's canonical path when
-    // there is one (as the caller's variable). The display text of the file
-    // (folder & "/" & name) is left in LastFilePath().
+    // Writes one file, looked at and read on the worker of its mount (volume::AskWork, waited for
+    // ScanRun::kScanWaitMs of silence). `sFile` is replaced by the file's path with its links read
+    // when it is there (as the caller's variable). The display text of the file (folder & "/" &
+    // name) is left in LastFilePath(). Failed, its LastFailure() saying so, when its share does not
+    // answer.
     WriteAction Add_Mp3_To_Database(QString& sFile);
 
     // The ID of the file's first MediaFiles row (name with extension, folder
@@ -85,27 +87,22 @@ public:
     // The readers found no audio in the last file written: no length, bit rate or sample rate
     // (empty, cut short, not audio, or a kind no reader knows). Its row is written all the same.
     bool LastFileUnreadable() const { return lastUnreadable_; }
-    // Why the last file's row was not saved (the catalogue's error), when it was Failed.
+    // Why the last file's row was not saved (the catalogue's error, or its share's silence), when it
+    // was Failed.
     QString LastFailure() const { return lastFailure_; }
-
-    // The path is known to be canonical already (the folder walk builds it
-    // from a canonical folder and a plain file entry), so the look-up of its
-    // long form can be left out.
-    WriteAction WriteCanonicalFile(const QString& path);
 
     // What the readers found in one file: its tags, figures and size. Reading touches the file
     // alone, never the writer or the catalogue, so a scan reads on the worker of the file's mount
     // (a share that stops answering holds that worker, not the window) and writes here.
     struct Reading;
     static std::shared_ptr<Reading> ReadFile(const QString& path);
-    // Writes the row of the file `path` (its canonical path) from what ReadFile read there, as
-    // WriteCanonicalFile does.
+    // Writes the row of the file `path` (its path with its links read) from what ReadFile read
+    // there.
     WriteAction WriteReading(const QString& path, const Reading& reading);
 
 private:
     struct Values;
     class FileTransaction;
-    WriteAction write(const QString& path);
     static void readTags(const QString& path, Values& v);
     // Today's local date, for DateAdded and DateModified.
     QDate today();
