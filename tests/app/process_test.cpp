@@ -109,6 +109,20 @@ bool protectedCatalogue(const QString& path) {
 
 const QString kProgram = QStringLiteral(CANTORRA_DATABASE_EXE);
 
+// A later start of the program in `w`: it shows its window, `meanwhile` runs while it is up, and
+// SIGTERM ends it cleanly.
+void startAgainAndEnd(const World& w, const std::function<void()>& meanwhile = {}) {
+    QFile::remove(w.readyFile(QStringLiteral("next")));
+    QProcess next;
+    ASSERT_NO_FATAL_FAILURE(start(next, kProgram, w.env(QStringLiteral("next"))));
+    ASSERT_TRUE(waitFor(w.readyFile(QStringLiteral("next")), 60000))
+        << next.readAllStandardError().toStdString();
+    if (meanwhile) meanwhile();
+    signal(next, SIGTERM);
+    ASSERT_TRUE(next.waitForFinished(30000));
+    EXPECT_EQ(next.exitCode(), 0);
+}
+
 // The program started in `w` until it is ready, then ended as a session's end ends it; what it
 // wrote to its error output.
 QString startAndEnd(const World& w, const QString& tag) {
@@ -335,13 +349,7 @@ TEST(Process, WhatKilledSavesOfThePlayListLeftGoesWithItsNextSave) {
     }
     ASSERT_FALSE(leftovers().isEmpty());
 
-    QProcess next;
-    start(next, kProgram, w.env(QStringLiteral("next")));
-    ASSERT_TRUE(waitFor(w.readyFile(QStringLiteral("next")), 30000))
-        << next.readAllStandardError().toStdString();
-    signal(next, SIGTERM);
-    ASSERT_TRUE(next.waitForFinished(30000));
-    EXPECT_EQ(next.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(startAgainAndEnd(w));
     EXPECT_EQ(leftovers(), QStringList());
     EXPECT_TRUE(QFileInfo::exists(databases + QStringLiteral("/music.dat")));
 }
@@ -425,13 +433,7 @@ TEST(Process, ACopyThatAKilledCompactOrSaveAsLeftGoesAtTheNextStart) {
             f.write(QByteArray(4096, 'u'));
         }
 
-        QProcess next;
-        start(next, kProgram, w.env(QStringLiteral("next")));
-        ASSERT_TRUE(waitFor(w.readyFile(QStringLiteral("next")), 30000))
-            << next.readAllStandardError().toStdString();
-        signal(next, SIGTERM);
-        ASSERT_TRUE(next.waitForFinished(30000));
-        EXPECT_EQ(next.exitCode(), 0);
+        ASSERT_NO_FATAL_FAILURE(startAgainAndEnd(w));
         EXPECT_EQ(present(c.leftover), QStringList());
         EXPECT_EQ(present(usersOwn).size(), usersOwn.size());
         EXPECT_EQ(present({QStringLiteral("*~cantorra-*"), QStringLiteral("*.NEW-*")}), QStringList());
@@ -1009,16 +1011,9 @@ TEST(Process, WhatACompactOrSaveAsKilledInsideItsCopyLeftGoesAtTheNextStart) {
         }
         QProcess holder;
         ASSERT_NO_FATAL_FAILURE(holdLocked(holder, databases + QLatin1Char('/') + held));
-        QFile::remove(w.readyFile(QStringLiteral("next")));
-        QProcess next;
-        start(next, kProgram, w.env(QStringLiteral("next")));
-        ASSERT_TRUE(waitFor(w.readyFile(QStringLiteral("next")), 60000))
-            << next.readAllStandardError().toStdString();
-        signal(next, SIGTERM);
-        ASSERT_TRUE(next.waitForFinished(30000));
+        ASSERT_NO_FATAL_FAILURE(startAgainAndEnd(w));
         signal(holder, SIGKILL);
         holder.waitForFinished(30000);
-        EXPECT_EQ(next.exitCode(), 0);
         QStringList now =
             ours() + QDir(databases).entryList({QStringLiteral("*.backup")}, QDir::Files | QDir::Hidden);
         now.sort();
@@ -1104,15 +1099,10 @@ TEST(Process, WhatACopyToFolderKilledInsideAFileLeftGoesAtTheNextStart) {
         }
         QProcess holder;
         ASSERT_NO_FATAL_FAILURE(holdLocked(holder, dest + QLatin1Char('/') + held));
-        QFile::remove(w.readyFile(QStringLiteral("next")));
-        QProcess next;
-        start(next, kProgram, w.env(QStringLiteral("next")));
-        ASSERT_TRUE(waitFor(w.readyFile(QStringLiteral("next")), 60000))
-            << next.readAllStandardError().toStdString();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return records().isEmpty(); }, 60000))
-            << records().join(QLatin1Char(' ')).toStdString();
-        signal(next, SIGTERM);
-        ASSERT_TRUE(next.waitForFinished(30000));
+        ASSERT_NO_FATAL_FAILURE(startAgainAndEnd(w, [&] {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return records().isEmpty(); }, 60000))
+                << records().join(QLatin1Char(' ')).toStdString();
+        }));
         signal(holder, SIGKILL);
         holder.waitForFinished(30000);
         QStringList expected = copied + usersOwn;
@@ -1184,14 +1174,7 @@ void expectEndedAndStartedAgain(const RenameWorld& w, const std::string& told) {
         QTest::qWaitFor([&] { return !QFileInfo::exists(lock) && QFileInfo::exists(playList); }, 30000))
         << "the exit sequence did not run\n"
         << told;
-    QFile::remove(w.readyFile(QStringLiteral("next")));
-    QProcess next;
-    start(next, kProgram, w.env(QStringLiteral("next")));
-    EXPECT_TRUE(waitFor(w.readyFile(QStringLiteral("next")), 60000))
-        << next.readAllStandardError().toStdString();
-    signal(next, SIGTERM);
-    EXPECT_TRUE(next.waitForFinished(30000));
-    EXPECT_EQ(next.exitCode(), 0);
+    startAgainAndEnd(w);
 }
 
 // The share's side of the open-file dialogs' tests: a user's home folder holding the share's mount
@@ -1367,13 +1350,7 @@ TEST(Process, AfterSigtermNoWindowOfTheProgramStaysWhileAThreadWaitsOnASilentSha
     EXPECT_EQ(state(), "Z") << "the kernel let the process go before its windows were looked at";
 
     // A new start works with the share still silent.
-    QFile::remove(w.readyFile(QStringLiteral("next")));
-    QProcess next;
-    start(next, kProgram, w.env(QStringLiteral("next")));
-    EXPECT_TRUE(waitFor(w.readyFile(QStringLiteral("next")), 60000))
-        << next.readAllStandardError().toStdString();
-    signal(next, SIGTERM);
-    EXPECT_TRUE(next.waitForFinished(30000));
+    startAgainAndEnd(w);
 
     // The share answers: the held thread ends, and with it the process.
     ::kill(pid_t(run.mounts.processId()), SIGUSR2);
