@@ -1673,7 +1673,8 @@ TEST(Process, TracksOnAShareThatFallsSilentNeverHoldTheWindow) {
          [&](const QStringList& told) {
              // Refused for what it is: its share does not answer (not "The device is not ready.").
              EXPECT_EQ(told.filter(QStringLiteral("could not be played")).size(), 1);
-             EXPECT_EQ(told.filter(QStringLiteral("could not be played: The file does not answer")).size(), 1);
+             EXPECT_EQ(told.filter(QStringLiteral("could not be played: The file does not answer")).size(),
+                       1);
          },
          2},
         {"end", dest, End::Held,

@@ -8,7 +8,6 @@
 #include "upgrade.h"
 
 #include <algorithm>
-#include <set>
 #include <gtest/gtest.h>
 #include <QDate>
 #include <QDir>
@@ -17,6 +16,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <set>
 #include <sqlcipher/sqlite3.h>
 #include <unistd.h>
 

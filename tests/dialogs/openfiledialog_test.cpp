@@ -315,5 +315,6 @@ TEST(OpenFileDialogTest, NoSourceUsesQtsFileDialogOrItsFileSystemModel) {
         }
     }
     EXPECT_GT(read, 100);
-    EXPECT_TRUE(found.isEmpty()) << "Qt's file dialog used at " << found.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(found.isEmpty()) << "Qt's file dialog used at "
+                                 << found.join(QStringLiteral(", ")).toStdString();
 }

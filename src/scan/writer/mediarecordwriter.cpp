@@ -373,7 +373,9 @@ WriteAction MediaRecordWriter::Add_Mp3_To_Database(QString& sFile) {
     const auto read = std::make_shared<std::shared_ptr<Reading>>();
     const std::optional<volume::PathState> file = volume::AskWork(
         asked,
-        [read, asked](const volume::PathState& there) { *read = ReadFile(there.Exists ? there.Target : asked); },
+        [read, asked](const volume::PathState& there) {
+            *read = ReadFile(there.Exists ? there.Target : asked);
+        },
         ScanRun::kScanWaitMs);
     if (!file || !*read) {
         lastUnreadable_ = false;
