@@ -70,6 +70,8 @@ constexpr int kQuietRows = 50000;
 // The files Copy File(s) To Folder asks together, and the most it has queued for its copy: the
 // sources of both are held open.
 constexpr int kCopyBlock = 64;
+// A copy that has not moved on for this long is asked whether its folder and file answer.
+constexpr int kCopyStillMs = 2000;
 
 // The tracks of the ticked rows, in the list's order (the blank row of an empty list has none;
 // `ticked` counts it). A long list is looked at under the progress window, the window
@@ -385,41 +387,64 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
     auto copy = std::make_unique<shell::FolderCopy>(destination, ProgramFolder());
     int skipped = ticked - int(ids->size()); // rows without a track
     bool cancelled = false;
-    // The bar follows the files done and the part of the file under way; the progress run decides
-    // when the window answers.
-    const auto turn = [&] {
-        run->Step(qint64(qMin(skipped + copy->Handled(), count)) * kPerFile + copy->FileProgress());
-        if (!cancelled && run->Cancelled()) {
-            cancelled = true;
-            copy->Cancel();
-        }
-    };
-    // A cancelled run whose thread waits on a share that stopped answering is let go of: the
-    // window never waits for it. One still at work a moment after the Cancel is asked about, not
-    // judged by the time: writing the copied files to a busy disk takes seconds, and a folder and a
-    // file under way that answer are waited for, the window turning.
+    bool byUser = false; // the Cancel was the user's (not a folder or file that stopped answering)
+    // A run whose thread waits on a share that stopped answering is let go of: the window never
+    // waits for it. One that has moved on no further for a while (or is still at work a moment
+    // after a Cancel) is asked about, not judged by the time: writing the copied files to a busy
+    // disk takes seconds, and a folder and a file under way that answer are waited for, the window
+    // turning. One that does not answer ends the run as a Cancel does, and is named.
     constexpr int kLeaveMs = volume::kVolumeWaitMs;
-    const auto answers = [](const QString& path) {
-        return path.isEmpty() || volume::AskPath(path, kLeaveMs).has_value();
+    qint64 done = -1;    // the bar's value at the last turn
+    QElapsedTimer still; // since the run last moved on
+    // The window turns while a folder or file is asked; a Cancel meanwhile is taken after.
+    const auto answers = [&](const QString& path) {
+        return path.isEmpty() || volume::AskPath(path, kLeaveMs, [&] {
+                                     run->Step(done);
+                                     return true;
+                                 }).has_value();
     };
     bool left = false;
     QString silentSource; // the file under way, when it is what does not answer
+    const auto leftSilent = [&] {
+        const QString source = copy->Source();
+        if (!answers(destination)) {
+            left = true;
+        } else if (!answers(source)) {
+            left = true;
+            silentSource = source;
+        }
+        return left;
+    };
+    // The bar follows the files done and the part of the file under way; the progress run decides
+    // when the window answers.
+    const auto turn = [&] {
+        const qint64 now = qint64(qMin(skipped + copy->Handled(), count)) * kPerFile + copy->FileProgress();
+        run->Step(now);
+        if (!cancelled && run->Cancelled()) {
+            cancelled = true;
+            byUser = true;
+            copy->Cancel();
+        }
+        if (now != done || !still.isValid()) {
+            done = now;
+            still.start();
+        } else if (!cancelled && !copy->Ended() && still.elapsed() >= kCopyStillMs) {
+            still.start();
+            if (leftSilent()) {
+                cancelled = true;
+                copy->Cancel();
+            }
+        }
+    };
     const auto finish = [&] {
         copy->Close();
         QElapsedTimer sinceCancel;
-        while (!copy->Wait(15)) {
+        while (!left && !copy->Wait(15)) {
             turn();
-            if (!cancelled) continue;
+            if (!cancelled || left) continue;
             if (!sinceCancel.isValid()) sinceCancel.start();
             if (sinceCancel.elapsed() < kLeaveMs) continue;
-            const QString source = copy->Source();
-            if (!answers(destination)) {
-                left = true;
-            } else if (!answers(source)) {
-                left = true;
-                silentSource = source;
-            }
-            if (left || copy->Ended()) break;
+            if (leftSilent() || copy->Ended()) break;
             sinceCancel.restart();
         }
     };
@@ -573,7 +598,7 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
         return;
     }
     QString result = cancelled && (!listedAll || stopped)
-                         ? CopyCancelledResult(copied, destination)
+                         ? CopyCancelledResult(copied, destination, byUser)
                          : CopyResult(copied, count - int(silent.size()), destination);
     if (left && !silentSource.isEmpty())
         result += QStringLiteral(" The file \"%1\" does not answer: the copy under way is removed once "
@@ -589,10 +614,10 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
     host->Inform(result, QStringLiteral("Copy File(s)"));
 }
 
-QString MaintenanceCommands::CopyCancelledResult(int copied, const QString& folder) {
-    return (copied == 1
-                ? QStringLiteral("Copy cancelled: 1 file was copied to %1.").arg(folder)
-                : QStringLiteral("Copy cancelled: %1 files were copied to %2.").arg(copied).arg(folder)) +
+QString MaintenanceCommands::CopyCancelledResult(int copied, const QString& folder, bool byUser) {
+    return (byUser ? QStringLiteral("Copy cancelled: ") : QString()) +
+           (copied == 1 ? QStringLiteral("1 file was copied to %1.").arg(folder)
+                        : QStringLiteral("%1 files were copied to %2.").arg(copied).arg(folder)) +
            QStringLiteral(" The other ticked files were not copied.");
 }
 

@@ -42,8 +42,9 @@ public:
     bool CopyRunning() const { return copyRunning_; }
     // What the copy says when done: how many of the ticked files went into the folder.
     static QString CopyResult(int copied, int ticked, const QString& folder);
-    // What Copy File(s) To Folder tells after its Cancel: the files copied until then.
-    static QString CopyCancelledResult(int copied, const QString& folder);
+    // What Copy File(s) To Folder tells after its Cancel (`byUser`), or after a folder or file that
+    // stopped answering ended it: the files copied until then.
+    static QString CopyCancelledResult(int copied, const QString& folder, bool byUser = true);
 
     // The program around the rename, mass edit, statistics and duplicates
     // commands; set once by the main window.

@@ -22,6 +22,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -233,6 +234,73 @@ TEST_F(UpdateTracksRoute, DeleteKeepsTheRowsOfFilesOnAShareThatFellSilentAndSays
     lines.sort();
     EXPECT_EQ(lines, QStringList({share + QStringLiteral("/far1.mp3"), share + QStringLiteral("/far2.mp3"),
                                   share + QStringLiteral("/near3.mp3")}));
+}
+
+// In the child: `at` holds "share" (the served copy of "served": far1.mp3, then far2.mp3), whose
+// server falls silent at the first look at far2.mp3. Copy File(s) To Folder of both into a local
+// folder: far1.mp3 is found and opened for the copy, then the share stops answering, and the copy's
+// thread waits in its read. With no Cancel from the user, the run ends by itself once it has not
+// moved on for a moment and the file under way does not answer: one box says that nothing was
+// copied and names both files; the window turns in every slice.
+TEST_F(UpdateTracksRoute, ACopyWhoseShareFallsSilentUnderItsReadIsToldWithoutACancel) {
+    const char* const kInside = "CANTORRA_COPY_SHARE_AT";
+    const QString at = qEnvironmentVariable(kInside);
+    if (at.isEmpty()) {
+        if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+        const ShareScratch scratch;
+        ASSERT_TRUE(scratch.Made());
+        for (const char* name : {"far1.mp3", "far2.mp3"}) {
+            QFile f(scratch.root + QStringLiteral("/served/") + QLatin1String(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(1 << 20, 'm'));
+        }
+        scratch.RunTest(
+            kInside,
+            QStringLiteral("UpdateTracksRoute.ACopyWhoseShareFallsSilentUnderItsReadIsToldWithoutACancel"),
+            {QStringLiteral("--quiet-at"), QStringLiteral("far2.mp3"), QStringLiteral("1")});
+        return;
+    }
+
+    LoopTurns turns;
+    const QString share = at + QStringLiteral("/share");
+    // Copied from the bottom of the grid up: far1.mp3 first.
+    const std::vector<qint32> ids = add({{QStringLiteral("Far Two")}, {QStringLiteral("Far One")}});
+    for (const auto& [id, name] : {std::pair{ids[0], "far2.mp3"}, std::pair{ids[1], "far1.mp3"}})
+        db->Execute(
+            QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1', [FileName] = '%2' WHERE [ID] = %3")
+                .arg(share, QLatin1String(name))
+                .arg(id));
+    fill(QString());
+    ASSERT_EQ(list().GridRowCount(), 2);
+    const QString dest = files_.filePath(QStringLiteral("stick"));
+    ASSERT_TRUE(QDir().mkpath(dest));
+    // A user who waits 20 s, then clicks Cancel.
+    bool stayed = false;
+    QTimer user;
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (since.elapsed() < 20000 || !Form14::IsLoaded() || !Form14::Instance()->Command1) return;
+        stayed = true;
+        user.stop();
+        QTest::mouseClick(Form14::Instance()->Command1, Qt::LeftButton);
+    });
+    user.start(50);
+    turns.Begin("Copy File(s) To Folder as the share falls silent under its read");
+    const CopyRun run = copyAllTo(dest, vb::vbNo);
+    EXPECT_EQ(turns.StillSlices(), QString());
+    EXPECT_FALSE(stayed) << "the progress window stayed 20 s until the user's Cancel";
+    ASSERT_TRUE(run.chosen);
+    EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden), QStringList());
+    const QString said = run.told.join(QLatin1Char('\n'));
+    ASSERT_EQ(run.told.size(), 1) << said.toStdString();
+    EXPECT_TRUE(
+        run.told[0].startsWith(QStringLiteral("Copy File(s)|0 files were copied to %1/. The other "
+                                              "ticked files were not copied. The file \"%2/far1.mp3\" "
+                                              "does not answer")
+                                   .arg(dest, share)))
+        << said.toStdString();
+    EXPECT_TRUE(run.told[0].contains(share + QStringLiteral("/far2.mp3"))) << said.toStdString();
 }
 
 // Copy File(s) To Folder twice into one folder, the second time over the first copies, which carry

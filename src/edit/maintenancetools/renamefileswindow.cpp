@@ -367,6 +367,7 @@ void Form8::TavButton3_Click() {
     int notReached = 0;
     QStringList silent; // the files whose folders did not answer, in the order met
     QString failure;    // the catalogue could not finish a rename stopped before: nothing is renamed
+    bool asked = false; // renames were asked of folders that then stopped answering
     {
         ProgressRun run(QStringLiteral("Rename Files"),
                         QStringLiteral("Please wait while the files are renamed...."), rows);
@@ -441,6 +442,7 @@ void Form8::TavButton3_Click() {
             if (!run.Step(last)) break;
         }
         if (failure.isEmpty()) RenamePlanner::ForgetPlan(*db, waiting);
+        asked = !waiting.empty();
         // The ticked rows a Cancel left say so; their previewed names stay for another rename.
         const QString cancelled = RenamePlanner::CancelledStatus();
         for (int row = next; row <= rows; ++row) {
@@ -467,7 +469,16 @@ void Form8::TavButton3_Click() {
             FilesNotAnswering(silent, QStringLiteral("\n")) +
                 (silent.size() == 1
                      ? QStringLiteral("\nIts track keeps its name until the file answers again.")
-                     : QStringLiteral("\nTheir tracks keep their names until the files answer again.")),
+                     : QStringLiteral("\nTheir tracks keep their names until the files answer again.")) +
+                // A rename asked of a folder that then fell silent may have been made there.
+                (!asked ? QString()
+                 : silent.size() == 1
+                     ? QStringLiteral(" The file may have its new name already: its track takes the name the "
+                                      "file has at the catalogue's next opening with the file answering.")
+                     : QStringLiteral(
+                           " Some files may have their new names already: each track takes the name "
+                           "its file has at the catalogue's next opening with the files "
+                           "answering.")),
             QStringLiteral("Rename Files"), this);
 }
 

@@ -121,12 +121,16 @@ QString RenamePlanner::RenameNoReplace(const QString& from, const QString& to) {
     if (to.isEmpty() || to.contains(QChar(u'\0')) || from.contains(QChar(u'\0')))
         return QStringLiteral("Bad file name or number");
     const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+    // Each call that returns is a sign of life of the mount that answered it (on a slow share the
+    // three take seconds together).
     if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0) return {};
     int error = errno;
+    volume::StillAnswering();
     if (error == EINVAL || error == ENOSYS) {
         // A file system without the no-replace rename: a hard link is refused
         // when the name is taken, as the rename should be.
         if (::link(a.constData(), b.constData()) == 0) {
+            volume::StillAnswering();
             if (::unlink(a.constData()) == 0) return {};
             error = errno;
             ::unlink(b.constData());
@@ -170,6 +174,7 @@ Way wayTo(const QString& folder, const QString& mount, QHash<QString, Way>& seen
                 way = Way::Missing;
             else if (S_ISLNK(st.st_mode))
                 way = Way::Linked;
+            volume::StillAnswering();
             known = seen.insert(at, way);
         }
         if (*known != Way::Plain) return *known;
@@ -318,8 +323,10 @@ std::vector<std::optional<Seen>> look(const std::vector<std::pair<QString, QStri
         [nameLists, looked](int f, const QString& folder) {
             Looked& l = (*looked)[size_t(f)];
             l.folder = folder;
-            for (const QString& name : (*nameLists)[size_t(f)])
+            for (const QString& name : (*nameLists)[size_t(f)]) {
                 l.seen.push_back(folder.isNull() ? Seen() : seenAt(folder, name));
+                volume::StillAnswering();
+            }
         },
         turn);
     std::vector<std::optional<Seen>> out(names.size());
@@ -366,6 +373,7 @@ std::vector<std::optional<std::vector<QString>>> renameInFolders(const ByFolder&
                 said.push_back(folder.isNull() ? describe(ENOENT)
                                                : RenamePlanner::RenameNoReplace(inFolder(folder, a),
                                                                                 inFolder(folder, b)));
+                volume::StillAnswering();
                 renamed = renamed || said.back().isEmpty();
             }
             // The folder's entries on the disk: its renames outlive a power cut once this returns.
@@ -386,7 +394,8 @@ std::vector<std::optional<std::vector<QString>>> renameInFolders(const ByFolder&
 bool writeRowName(dao::Database& db, qint32 id, const QString& folder, const QString& name) {
     return dao::UpdateRow(db, QStringLiteral("MediaFiles"), QStringLiteral("ID"), id,
                           {{QStringLiteral("FileName"), name},
-                           {QStringLiteral("FriendlyFilePathID"), catalogue::TrackPathKey(folder, name)}}) > 0;
+                           {QStringLiteral("FriendlyFilePathID"), catalogue::TrackPathKey(folder, name)}}) >
+           0;
 }
 
 // The same; "" when written, else why not.

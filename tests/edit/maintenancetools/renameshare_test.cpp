@@ -178,7 +178,9 @@ TEST_F(RenameShareTest, ARenameHeldByAShareThatFellSilentStaysPlannedUntilItAnsw
     ASSERT_EQ(messages_.size(), 2) << messages_.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(messages_[1].toStdString(),
               QStringLiteral("Rename Files|The file \"%1/s1.mp3\" does not answer."
-                             "\nIts track keeps its name until the file answers again.")
+                             "\nIts track keeps its name until the file answers again. The file may "
+                             "have its new name already: its track takes the name the file has at the "
+                             "catalogue's next opening with the file answering.")
                   .arg(share_)
                   .toStdString());
     ASSERT_TRUE(catalogue::HasRenamePlan(*db_));
@@ -224,6 +226,46 @@ TEST_F(RenameShareTest, ARenameHeldByAShareThatFellSilentStaysPlannedUntilItAnsw
                   .toString()
                   .toStdString(),
               (share_ + QStringLiteral("/One.mp3")).toStdString());
+    EXPECT_FALSE(catalogue::HasRenamePlan(*db_));
+}
+
+// A share that answers each request 300 ms late, as one over a slow link does: its files
+// are looked at and renamed however long the whole takes, each step answering well within the
+// wait, and never told as not answering.
+TEST_F(RenameShareTest, FilesOnASlowShareAreRenamedHoweverLongTheirRunTakes) {
+    // A rename there takes some 5 s (a rename refused as unknown, a link, an unlink), the run
+    // several times the wait for one answer.
+    constexpr int kFiles = 4;
+    QStringList names;
+    for (int i = 1; i <= kFiles; ++i)
+        names << QStringLiteral("s%1.mp3").arg(i);
+    if (!Inside("FilesOnASlowShareAreRenamedHoweverLongTheirRunTakes", names,
+                {QStringLiteral("--slow"), QStringLiteral("300")})) {
+        if (skipped_) GTEST_SKIP() << "no /dev/fuse on this machine";
+        return;
+    }
+    ::LoopTurns turns;
+    Form8 w(catalogue_, recorder_, QIcon());
+    std::vector<qint32> ids;
+    for (int i = 1; i <= kFiles; ++i)
+        ids.push_back(Listed(w, share_, QStringLiteral("s%1.mp3").arg(i), QStringLiteral("Song %1").arg(i)));
+    w.show();
+    w.Check1[1]->click();
+    w.TavButton2_Click();
+
+    turns.Begin("Rename Files on a slow share");
+    w.TavButton3_Click();
+    EXPECT_EQ(turns.StillSlices().toStdString(), "");
+    QStringList rows, served;
+    for (int i = 1; i <= kFiles; ++i) {
+        rows << QStringLiteral("Song %1.mp3=Success").arg(i);
+        served << QStringLiteral("Song %1.mp3").arg(i);
+        EXPECT_EQ(FileNameOf(ids[size_t(i - 1)]), QStringLiteral("Song %1.mp3").arg(i).toStdString());
+    }
+    EXPECT_EQ(Rows(w), rows.join(QLatin1Char(' ')).toStdString());
+    served.sort();
+    EXPECT_EQ(Served(), served.join(QLatin1Char(' ')).toStdString());
+    EXPECT_EQ(messages_.size(), 1) << messages_.join(QLatin1Char('\n')).toStdString(); // the question
     EXPECT_FALSE(catalogue::HasRenamePlan(*db_));
 }
 
