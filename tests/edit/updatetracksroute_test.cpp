@@ -147,6 +147,21 @@ TEST_F(UpdateTracksRoute, MenuListsTheTickedTracksAndDeleteTrashesTheFileWithIts
     EXPECT_EQ(list().PosaEinaiSelect(), 0);
 }
 
+// The parent's part of a test of this file run again inside a share of its own: the share serves
+// far1.mp3 and far2.mp3, each holding `bytes`, sharemount given `options`; `inside` names the
+// scratch folder in the child's environment.
+void RunBesideFarFiles(const char* inside, const char* test, const QByteArray& bytes,
+                       const QStringList& options = {}) {
+    const ShareScratch scratch;
+    ASSERT_TRUE(scratch.Made());
+    for (const char* name : {"far1.mp3", "far2.mp3"}) {
+        QFile f(scratch.root + QStringLiteral("/served/") + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    scratch.RunTest(inside, QStringLiteral("UpdateTracksRoute.") + QLatin1String(test), options);
+}
+
 // In the child: `at` holds "share" (the served copy of "served": far1.mp3 and far2.mp3). Tracks of
 // the share's two files and of three local files are ticked; an unticked track names a file of
 // the third local file's name on the share. The share falls silent; Edit › Delete Track(s) › from
@@ -159,16 +174,8 @@ TEST_F(UpdateTracksRoute, DeleteKeepsTheRowsOfFilesOnAShareThatFellSilentAndSays
     if (at.isEmpty()) {
         // The parent: lays out the share's files and runs this test again inside its namespace.
         if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
-        const ShareScratch scratch;
-        ASSERT_TRUE(scratch.Made());
-        for (const char* name : {"far1.mp3", "far2.mp3"}) {
-            QFile f(scratch.root + QStringLiteral("/served/") + QLatin1String(name));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("music on the share");
-        }
-        scratch.RunTest(
-            kInside,
-            QStringLiteral("UpdateTracksRoute.DeleteKeepsTheRowsOfFilesOnAShareThatFellSilentAndSaysSo"));
+        RunBesideFarFiles(kInside, "DeleteKeepsTheRowsOfFilesOnAShareThatFellSilentAndSaysSo",
+                          "music on the share");
         return;
     }
 
@@ -247,17 +254,9 @@ TEST_F(UpdateTracksRoute, ACopyWhoseShareFallsSilentUnderItsReadIsToldWithoutACa
     const QString at = qEnvironmentVariable(kInside);
     if (at.isEmpty()) {
         if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
-        const ShareScratch scratch;
-        ASSERT_TRUE(scratch.Made());
-        for (const char* name : {"far1.mp3", "far2.mp3"}) {
-            QFile f(scratch.root + QStringLiteral("/served/") + QLatin1String(name));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray(1 << 20, 'm'));
-        }
-        scratch.RunTest(
-            kInside,
-            QStringLiteral("UpdateTracksRoute.ACopyWhoseShareFallsSilentUnderItsReadIsToldWithoutACancel"),
-            {QStringLiteral("--quiet-at"), QStringLiteral("far2.mp3"), QStringLiteral("1")});
+        RunBesideFarFiles(kInside, "ACopyWhoseShareFallsSilentUnderItsReadIsToldWithoutACancel",
+                          QByteArray(1 << 20, 'm'),
+                          {QStringLiteral("--quiet-at"), QStringLiteral("far2.mp3"), QStringLiteral("1")});
         return;
     }
 
