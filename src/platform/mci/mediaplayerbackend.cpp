@@ -557,6 +557,19 @@ bool MediaPlayerBackend::outputLost(Device& d) {
         d.held = false;
         d.player->holdSound(false);
     }
+    // Played from a place among a file's last packets, Qt's ffmpeg back end now and then plays what
+    // is left and then stands "playing" there for good, never telling the end of the file. Standing
+    // still in the file's last second, with the file and the sound output answering, is that end
+    // (what it reads ahead holds far more than a second, so nothing there waits on the file).
+    constexpr qint64 kLastMs = 1000;
+    const qint64 length = d.player->duration();
+    if (stoodStill && !d.failedPlaying && !onGStreamer() && d.endAt < 0 && length > 0 &&
+        d.player->position() >= length - kLastMs) {
+        d.player->pause();
+        d.stopped = true;
+        d.atEnd = true;
+        return false;
+    }
     // The output takes sound, yet the player stands still: a GStreamer sink stuck on its clock.
     // Once for each play command: a sink that stands still again is left as it is.
     if (!d.failedPlaying && !d.renewed && onGStreamer()) d.renewSoundOutput();
