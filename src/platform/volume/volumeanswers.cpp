@@ -286,11 +286,20 @@ std::optional<Clock::time_point> workAhead(const Lane& lane) {
 // begun a wait's length after it was asked, with nothing of the mount's ahead of it, waits for the
 // machine to begin it (kStartAllowance). The caller is woken by the answer alone, unless the ask is
 // slow. False when it was not answered, or its mount fell silent before it was begun, or the
-// caller's turn asked to stop (`left`).
-bool waitForAnswer(std::unique_lock<std::mutex>& hold, Ask& ask, Mount& m, Clock::duration budget,
+// caller's turn asked to stop (`left`). A caller that turns its window meanwhile waits on a mount
+// whose calls are seen to take long (its pace) for a few times that pace, up to a run's wait:
+// one call of a share over a slow link is no silence, and the window answers while it comes.
+bool waitForAnswer(std::unique_lock<std::mutex>& hold, Ask& ask, Mount& m, const Clock::duration asked,
                    Clock::time_point askedAt, const WaitTurn& turn, bool& left) {
-    const auto over = [&] { return ask.done || (!ask.started && silentFor(m, budget)); };
+    Clock::duration budget = asked;
+    const auto paced = [&] {
+        if (turn)
+            budget = std::max(asked, std::min(Clock::duration(m.pace.load(std::memory_order_relaxed)) * kPaceMargin,
+                                              Clock::duration(std::chrono::milliseconds(kRunWaitMs))));
+    };
+    const auto over = [&] { return ask.done || (!ask.started && silentFor(m, asked)); };
     for (;;) {
+        paced();
         if (over()) return ask.done;
         Clock::time_point until = askedAt + budget;
         const std::optional<Clock::time_point> ahead = ask.started ? std::nullopt : workAhead(*ask.lane);
@@ -312,7 +321,7 @@ bool waitForAnswer(std::unique_lock<std::mutex>& hold, Ask& ask, Mount& m, Clock
 
 // One caller stops waiting for `ask`: one that left it (`left`: its turn asked to stop) says
 // nothing of the mount; else the mount was silent for the caller's wait, and an ask under way
-// marks it silent until it ends. An ask not begun that nobody waits for leaves its queue; one
+// is marked given up: its mount is silent for later callers as silentFor tells. An ask not begun that nobody waits for leaves its queue; one
 // under way that nobody waits for is told to stop where it can.
 void giveUp(const std::shared_ptr<Ask>& ask, bool left = false) {
     const bool last = --ask->waiting <= 0;
