@@ -10,12 +10,15 @@
 // much, is waited for, and one that answers nothing is given up after the wait. A sign of life
 // comes between two calls: a single call longer than the wait (a look on a share over a slow link
 // against the window's half second) is given up as silence. An ask given up marks its mount silent
-// for as long as the mount shows no sign of life: a later ask of that mount by a caller who would
-// wait no longer than that silence has lasted is answered "no answer" at once, without a wait of
-// its own, while one who waits longer (a run) asks, and is given up only once the silence has
-// lasted its own wait. Any call of the mount's threads that returns, in either lane, ends the
-// silence: a slow mount whose threads go on getting answers is never silent for a run. Other
-// mounts answer as before, and once the ask given up ends, the next ask asks afresh.
+// for as long as the mount shows no sign of life: a later ask of that mount is answered "no answer"
+// at once, without a wait of its own, by a caller who would wait no longer than that silence has
+// lasted, or by any caller once it has lasted several times the mount's pace (the longest a call
+// of it was seen to take and answer: a thread held in one call that long is stuck, not slow);
+// else it is asked (a run after the window's ask on a share over a slow link). Any call of the
+// mount's threads that returns, in either lane, ends the silence: a slow mount whose threads go on
+// getting answers is never silent for a run. A caller that turns its window while it waits waits
+// a few times the mount's pace, up to a run's wait (kRunWaitMs), if that is longer than its own.
+// Other mounts answer as before, and once the ask given up ends, the next ask asks afresh.
 //
 // A mount is asked by threads of its own in two lanes. An ask of the window's (AskVolumes,
 // AskPath, AskIsFolder, AskMakeFolder, AskFolder) begins at once on a thread of its own, one kept
