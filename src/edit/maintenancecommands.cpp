@@ -501,12 +501,17 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
             QStringList targets;
             for (qsizetype i = 0; i < block.size() && !asks.Left(); ++i) {
                 if (!there(i)) continue;
-                // The folder is asked of its mount before anything there is looked at: made when
-                // it is not there; one that stopped answering ends the run.
+                // The folder is asked of its mount before anything there is looked at, as the
+                // files are, the window turning: made when it is not there; one that stopped
+                // answering ends the run.
                 if (!into) {
                     volume::PathState folder;
-                    const FileCopyPlan made =
-                        PlanCopyFolder(destination, QFileInfo(block[i]).fileName(), &folder);
+                    const FileCopyPlan made = PlanCopyFolder(destination, QFileInfo(block[i]).fileName(),
+                                                             &folder, volume::kRunWaitMs, going);
+                    if (cancelled) {
+                        stop = true;
+                        break;
+                    }
                     if (made.kind == FileCopyPlan::Fail) {
                         failure = made.error;
                         stop = true;
@@ -560,8 +565,12 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
                     break;
                 }
                 // A file of that name is replaced only when the user says so: it counts then.
-                const FileCopyPlan plan =
-                    PlanFileCopy(host->ShellAnswers(), source, *froms[size_t(i)], destination, *into, *file);
+                const FileCopyPlan plan = PlanFileCopy(host->ShellAnswers(), source, *froms[size_t(i)],
+                                                       destination, *into, *file, volume::kRunWaitMs, going);
+                if (cancelled) {
+                    stop = true;
+                    break;
+                }
                 if (plan.kind == FileCopyPlan::Fail) {
                     failure = plan.error;
                     stop = true;

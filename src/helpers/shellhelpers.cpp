@@ -341,13 +341,15 @@ FileCopyPlan PlanFileCopy(const ShellBoxes& boxes, const QString& source, const 
     return PlanFileCopy(boxes, source, *from, folder, into, *existing);
 }
 
-FileCopyPlan PlanCopyFolder(const QString& folder, const QString& name, volume::PathState* into) {
+FileCopyPlan PlanCopyFolder(const QString& folder, const QString& name, volume::PathState* into, int waitMs,
+                            const volume::WaitTurn& turn) {
     FileCopyPlan plan;
     plan.kind = FileCopyPlan::Fail;
     plan.name = name;
     plan.target = folder + name;
-    const std::optional<bool> made = volume::AskMakeFolder(folder);
-    const std::optional<volume::PathState> there = made && *made ? volume::AskPath(folder) : std::nullopt;
+    const std::optional<bool> made = volume::AskMakeFolder(folder, waitMs, turn);
+    const std::optional<volume::PathState> there =
+        made && *made ? volume::AskPath(folder, waitMs, turn) : std::nullopt;
     if (!made || (*made && !there)) {
         plan.error = FolderNotAnswering(folder.chopped(1));
         return plan;
@@ -363,7 +365,7 @@ FileCopyPlan PlanCopyFolder(const QString& folder, const QString& name, volume::
 
 FileCopyPlan PlanFileCopy(const ShellBoxes& boxes, const QString& source, const volume::PathState& from,
                           const QString& folder, const volume::PathState& into,
-                          const volume::PathState& existing) {
+                          const volume::PathState& existing, int waitMs, const volume::WaitTurn& turn) {
     FileCopyPlan plan;
     plan.name = QFileInfo(source).fileName();
     // A link counts, dangling or not; a folder does not.
@@ -378,7 +380,7 @@ FileCopyPlan PlanFileCopy(const ShellBoxes& boxes, const QString& source, const 
     // run's, links read), or the file that a link of the source's leads to.
     std::optional<volume::PathState> sourceFolder;
     if (from.IsLink) {
-        sourceFolder = volume::AskPath(QFileInfo(source).absolutePath());
+        sourceFolder = volume::AskPath(QFileInfo(source).absolutePath(), waitMs, turn);
         if (!sourceFolder) {
             plan.kind = FileCopyPlan::Skip;
             plan.sourceNoAnswer = true;

@@ -305,8 +305,9 @@ TEST_F(UpdateTracksRoute, ACopyWhoseShareFallsSilentUnderItsReadIsToldWithoutACa
 // In the child: `at` holds "share" (the served copy of "served": far1.mp3 and far2.mp3), whose
 // server answers every request 300 ms late, as a share over a slow link does: a look at a file
 // there takes longer than the window's half second, and the share never stops answering. Update
-// File Path lists both files as there, and Copy File(s) To Folder copies both, however slowly;
-// neither tells a file as not answering, and the window turns in every slice meanwhile.
+// File Path lists both files as there, and Copy File(s) To Folder copies both, however slowly, to a
+// folder here and to a folder on the share that is gone by the time the copy begins (made again
+// there). None tells a file as not answering, and the window turns in every slice meanwhile.
 TEST_F(UpdateTracksRoute, ASlowShareIsListedAndCopiedAsItAnswers) {
     const char* const kInside = "CANTORRA_SLOW_SHARE_AT";
     const QString at = qEnvironmentVariable(kInside);
@@ -349,6 +350,28 @@ TEST_F(UpdateTracksRoute, ASlowShareIsListedAndCopiedAsItAnswers) {
     EXPECT_EQ(run.told.join(QLatin1Char('\n')).toStdString(),
               QStringLiteral("Copy File(s)|2 files copied to %1/.").arg(dest).toStdString());
     EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(QLatin1Char(' ')).toStdString(),
+              "far1.mp3 far2.mp3");
+
+    // The folder chosen on the share is removed behind the share's back once the dialog is
+    // answered: the copy makes it again there.
+    const QString served = at + QStringLiteral("/served/copies");
+    ASSERT_TRUE(QDir().mkpath(served));
+    turns.Begin("Copy File(s) To Folder into a folder made on a slow share");
+    const auto made = std::make_shared<CopyRun>();
+    AppMessage::SetHandler([made](const MessageRequest& m) {
+        made->told << m.title + QLatin1Char('|') + m.text;
+        return vb::vbOK;
+    });
+    form->select_all_menu_Click();
+    chooseFolderWhenAsked(share + QStringLiteral("/copies"), [made, served] {
+        made->chosen = QDir(served).removeRecursively();
+    });
+    form->copy_file_to_menu_Click();
+    EXPECT_EQ(turns.StillSlices(), QString());
+    EXPECT_TRUE(made->chosen);
+    EXPECT_EQ(made->told.join(QLatin1Char('\n')).toStdString(),
+              QStringLiteral("Copy File(s)|2 files copied to %1/copies/.").arg(share).toStdString());
+    EXPECT_EQ(QDir(served).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(QLatin1Char(' ')).toStdString(),
               "far1.mp3 far2.mp3");
 }
 

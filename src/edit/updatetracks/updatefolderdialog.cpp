@@ -4,6 +4,7 @@
 #include "dialogparts.h"
 #include "fileanswer.h"
 #include "foldertree/folderpaths.h"
+#include "foldertree/foldershell.h"
 #include "foldertree/rozadviewfolder.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "lookvalues.h"
@@ -192,11 +193,13 @@ void dialogfrm::Drive1_Change() {
 
 std::optional<QString> dialogfrm::SelectedFolder() const {
     // Asked on a thread: the folder may lie on a share that stopped answering since it was chosen.
+    // The dialog paints meanwhile, as the tree does while it lists, taking no input.
     const QString folder = FolderTreeview1->path();
     if (!QFileInfo(folder).isAbsolute()) return QString();
-    const std::optional<bool> isFolder = volume::AskIsFolder(folder);
+    const std::optional<volume::PathState> isFolder =
+        volume::AskPath(folder, volume::kVolumeWaitMs, FolderShell::TurnWithoutInput);
     if (!isFolder) return std::nullopt;
-    return *isFolder ? folder : QString();
+    return isFolder->IsFolder ? folder : QString();
 }
 
 bool dialogfrm::ShownFolder(QString* folder) {
@@ -213,7 +216,13 @@ bool dialogfrm::ShownFolder(QString* folder) {
         // Typed and not confirmed with Enter: the tree may still mark another folder, but the
         // user reads the box.
         // Asked on a thread, as on Enter: a mount that stopped answering never holds the window.
-        isDir = !typed.isEmpty() && QFileInfo(typed).isAbsolute() ? volume::AskIsFolder(typed) : false;
+        if (!typed.isEmpty() && QFileInfo(typed).isAbsolute()) {
+            const std::optional<volume::PathState> there =
+                volume::AskPath(typed, volume::kVolumeWaitMs, FolderShell::TurnWithoutInput);
+            if (there) isDir = there->IsFolder;
+        } else {
+            isDir = false;
+        }
         if (isDir.value_or(false)) {
             *folder = QDir::cleanPath(typed);
             return true;
@@ -238,7 +247,9 @@ void dialogfrm::Command1_Click() {
         // Asked through the bounded ask: the name in a folder that answers may be a link into a
         // share that stopped answering.
         const QString sought = QDir(folder).filePath(soughtFile_);
-        const FileAnswer there = AskFile(sought);
+        const FileAnswer there =
+            FileAnswerOf(sought, volume::AskPath(sought, volume::kVolumeWaitMs, FolderShell::TurnWithoutInput),
+                         FolderShell::TurnWithoutInput);
         if (there != FileAnswer::There) {
             if (messages_)
                 messages_->ShowMessage(

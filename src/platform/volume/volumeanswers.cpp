@@ -686,13 +686,17 @@ std::optional<bool> AskIsFolder(const QString& path, int waitMs) {
 }
 
 std::optional<bool> AskMakeFolder(const QString& path, int waitMs) {
+    return AskMakeFolder(path, waitMs, {});
+}
+
+std::optional<bool> AskMakeFolder(const QString& path, int waitMs, const WaitTurn& turn) {
     // The nearest folder there, its links read: the folders missing under it are made on its mount.
     QString at =
         QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path);
     QStringList missing;
     std::optional<PathState> there;
     for (;;) {
-        there = AskPath(at, waitMs);
+        there = AskPath(at, waitMs, turn);
         if (!there) return std::nullopt;
         if (there->Exists || at == QLatin1String("/")) break;
         missing.prepend(at.section(QLatin1Char('/'), -1));
@@ -704,7 +708,7 @@ std::optional<bool> AskMakeFolder(const QString& path, int waitMs) {
     const QString made = childOf(there->Target, missing.join(QLatin1Char('/')));
     const std::shared_ptr<Ask> asked = askOne(
         MountPointOf(there->Target, ReadMountTable()), QStringLiteral("make\n") + made, budgetOf(waitMs),
-        &Mount::asks, [made](Answer& answer) { answer.path.Exists = QDir().mkpath(made); });
+        &Mount::asks, [made](Answer& answer) { answer.path.Exists = QDir().mkpath(made); }, turn);
     if (!asked) return std::nullopt;
     return asked->answer.path.Exists;
 }

@@ -100,6 +100,8 @@ std::optional<bool> AskIsFolder(const QString& path, int waitMs = kVolumeWaitMs)
 // there (its links read), asked as AskPath asks: true once the folder is there, false when it
 // cannot be made, empty when a mount on the way has been silent for `waitMs`.
 std::optional<bool> AskMakeFolder(const QString& path, int waitMs = kVolumeWaitMs);
+// As above, `turn` called while the caller waits.
+std::optional<bool> AskMakeFolder(const QString& path, int waitMs, const WaitTurn& turn);
 
 struct FolderEntry {
     QString Name;
