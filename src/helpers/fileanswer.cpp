@@ -5,9 +5,9 @@
 
 #include <QFileInfo>
 
-FileAnswer AskFile(const QString& path, QString* target) {
+FileAnswer AskFile(const QString& path, QString* target, const volume::WaitTurn& turn) {
     if (path.isEmpty()) return FileAnswer::Missing;
-    return FileAnswerOf(path, volume::AskPath(path), {}, target);
+    return FileAnswerOf(path, volume::AskPath(path, volume::kVolumeWaitMs, turn), turn, target);
 }
 
 FileAnswer FileAnswerOf(const QString& path, const std::optional<volume::PathState>& state,

@@ -18,8 +18,9 @@ enum class FileAnswer {
 // As FileExists answers for `path` ("*" and "?" in its name included), or NoAnswer. When the file
 // is There and `target` is given, it receives the path with its links read as the ask found it
 // (the path as it is for a name with "*" or "?" that stands for another file): what a caller spells
-// the file's path key from without asking the file system again.
-FileAnswer AskFile(const QString& path, QString* target = nullptr);
+// the file's path key from without asking the file system again. With `turn` (called while it
+// waits, the window turning), it waits as a run does: a share over a slow link is waited for.
+FileAnswer AskFile(const QString& path, QString* target = nullptr, const volume::WaitTurn& turn = {});
 
 // AskFile's answer for `path` from what volume::AskPath answered of it (`state`, as a
 // volume::PathRun answers many): a name with wildcards that is not there itself is matched against

@@ -373,6 +373,36 @@ TEST_F(UpdateTracksRoute, ASlowShareIsListedAndCopiedAsItAnswers) {
               QStringLiteral("Copy File(s)|2 files copied to %1/copies/.").arg(share).toStdString());
     EXPECT_EQ(QDir(served).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(QLatin1Char(' ')).toStdString(),
               "far1.mp3 far2.mp3");
+
+    // A track whose folder on the share is gone is Missed; Update Path to the share finds its file
+    // there and relinks it.
+    db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1' WHERE [ID] = %2")
+                    .arg(share + QStringLiteral("/gone"))
+                    .arg(ids[0]));
+    fill(QString());
+    form->select_all_menu_Click();
+    form->update_path_menu_Click();
+    ASSERT_TRUE(Form6::IsLoaded());
+    grid = Form6::Instance()->RozadGrid1;
+    ASSERT_EQ(grid->Rows(), 2);
+    const int gone = grid->CellText(1, Form6::ColId).toInt() == ids[0] ? 1 : 2;
+    EXPECT_EQ(grid->CellText(gone, Form6::ColStatus).toStdString(), "Missed");
+    turns.Begin("Update Path to a slow share");
+    const auto told = std::make_shared<QStringList>();
+    AppMessage::SetHandler([told](const MessageRequest& m) {
+        *told << m.title + QLatin1Char('|') + m.text;
+        return vb::vbOK;
+    });
+    chooseFolderWhenAsked(share);
+    Form6::Instance()->TavButton3_Click();
+    EXPECT_EQ(turns.StillSlices(), QString());
+    EXPECT_EQ(told->join(QLatin1Char('\n')).toStdString(), "");
+    for (int r = 1; r <= 2; ++r)
+        EXPECT_EQ(grid->CellText(r, Form6::ColStatus).toStdString(), "OK")
+            << grid->CellText(r, Form6::ColFileName).toStdString();
+    auto path = db->OpenRecordset(QStringLiteral("SELECT [FilePath] FROM [MediaFiles] WHERE [ID] = %1").arg(ids[0]));
+    EXPECT_EQ(path->Value(QStringLiteral("FilePath")).toString(), share);
+    Form6::Unload();
 }
 
 // Copy File(s) To Folder twice into one folder, the second time over the first copies, which carry

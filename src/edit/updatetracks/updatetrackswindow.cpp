@@ -8,6 +8,7 @@
 #include "dialogparts.h"
 #include "fileanswer.h"
 #include "fonts.h"
+#include "foldertree/foldershell.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "grid/gridicons.h"
 #include "grid/pathcolumndelegate.h"
@@ -523,7 +524,7 @@ void Form6::TavButton3_Click() {
         // Only a missing file needs a new folder: an "OK" row was found or relinked already, and
         // a file that is back where the catalogue has it is found now.
         if (RozadGrid1->CellText(row, ColStatus) == kOk) continue;
-        const FileAnswer where = AskFile(lastFolder + QLatin1Char('/') + name);
+        const FileAnswer where = AskFile(lastFolder + QLatin1Char('/') + name, nullptr, FolderShell::TurnWithoutInput);
         if (where == FileAnswer::There) {
             RozadGrid1->setCellText(row, ColStatus, kOk);
             continue;
@@ -547,7 +548,7 @@ void Form6::TavButton3_Click() {
         const QString folder = relink::WithoutTrailingSlash(choice.folder);
         // The key is spelt from what this ask found: the file is not asked again.
         QString file;
-        const FileAnswer there = AskFile(folder + QLatin1Char('/') + name, &file);
+        const FileAnswer there = AskFile(folder + QLatin1Char('/') + name, &file, FolderShell::TurnWithoutInput);
         if (there == FileAnswer::NoAnswer) silent << folder + QLatin1Char('/') + name;
         if (there != FileAnswer::There) {
             if (there == FileAnswer::Missing) notThere << name;
@@ -601,7 +602,7 @@ void Form6::TavButton5_Click() {
         ++matched;
         const QString path = *folder + QLatin1Char('/') + RozadGrid1->CellText(row, ColFileName);
         QString file;
-        const FileAnswer there = AskFile(path, &file);
+        const FileAnswer there = AskFile(path, &file, FolderShell::TurnWithoutInput);
         if (there == FileAnswer::NoAnswer) silent << path;
         if (there != FileAnswer::There) continue;
         try {

@@ -138,6 +138,14 @@ bool stopped() {
     return asking && asking->stop.load(std::memory_order_relaxed);
 }
 
+// Whether an ask given up by its caller is still under way on `m` (a slow call, or a silent mount).
+bool givenUpUnderWay(const Mount& m) {
+    for (const Lane* lane : {&m.asks, &m.runs})
+        for (const std::shared_ptr<Ask>& a : lane->under)
+            if (a->givenUp) return true;
+    return false;
+}
+
 // The last sign of life of the thread asking the begun `ask`.
 Clock::time_point lastSign(const Ask& ask) {
     return std::max(ask.startedAt,
@@ -148,8 +156,9 @@ Clock::time_point lastSign(const Ask& ask) {
 // an ask under way on it was given up by its caller, or left by its callers (a scan cancelled on a
 // share that stopped answering leaves a thread held there), and since that ask's last sign of life
 // neither its thread nor any other thread of the mount has got an answer from it, for as long as
-// this caller would wait, or (for an ask given up) for several times the mount's pace: a thread
-// held in one call that long is stuck, not slow. So an ask given up by the window's short wait
+// this caller would wait, or (for an ask given up, once a call of the mount has been seen to
+// answer) for several times the mount's pace: a thread held in one call that long is stuck, not
+// slow. So an ask given up by the window's short wait
 // in a call on a share over a slow link, whose calls are seen to take about that long, leaves
 // a caller who waits longer (a run) its own wait, and a mount whose threads go on getting
 // answers, however slowly, is never silent; while after an ask given up on a mount that stopped
@@ -162,7 +171,7 @@ bool silentFor(const Mount& m, Clock::duration budget) {
         for (const std::shared_ptr<Ask>& a : lane->under) {
             if (!a->givenUp && !a->left) continue;
             const Clock::duration still = now - std::max(lastSign(*a), life);
-            if (still >= budget || (a->givenUp && still > stuck)) return true;
+            if (still >= budget || (a->givenUp && stuck > Clock::duration::zero() && still > stuck)) return true;
         }
     return false;
 }
@@ -286,20 +295,11 @@ std::optional<Clock::time_point> workAhead(const Lane& lane) {
 // begun a wait's length after it was asked, with nothing of the mount's ahead of it, waits for the
 // machine to begin it (kStartAllowance). The caller is woken by the answer alone, unless the ask is
 // slow. False when it was not answered, or its mount fell silent before it was begun, or the
-// caller's turn asked to stop (`left`). A caller that turns its window meanwhile waits on a mount
-// whose calls are seen to take long (its pace) for a few times that pace, up to a run's wait:
-// one call of a share over a slow link is no silence, and the window answers while it comes.
-bool waitForAnswer(std::unique_lock<std::mutex>& hold, Ask& ask, Mount& m, const Clock::duration asked,
+// caller's turn asked to stop (`left`).
+bool waitForAnswer(std::unique_lock<std::mutex>& hold, Ask& ask, Mount& m, Clock::duration budget,
                    Clock::time_point askedAt, const WaitTurn& turn, bool& left) {
-    Clock::duration budget = asked;
-    const auto paced = [&] {
-        if (turn)
-            budget = std::max(asked, std::min(Clock::duration(m.pace.load(std::memory_order_relaxed)) * kPaceMargin,
-                                              Clock::duration(std::chrono::milliseconds(kRunWaitMs))));
-    };
-    const auto over = [&] { return ask.done || (!ask.started && silentFor(m, asked)); };
+    const auto over = [&] { return ask.done || (!ask.started && silentFor(m, budget)); };
     for (;;) {
-        paced();
         if (over()) return ask.done;
         Clock::time_point until = askedAt + budget;
         const std::optional<Clock::time_point> ahead = ask.started ? std::nullopt : workAhead(*ask.lane);
@@ -354,14 +354,26 @@ std::vector<std::shared_ptr<Ask>> askAll(const QStringList& keys, const QStringL
                                          Clock::duration budget, LaneOf lane,
                                          const std::function<void(int, Answer&)>& job,
                                          const WaitTurn& turn = {}) {
+    // A caller that turns its window while it waits holds nothing: it waits through a run's
+    // silence, so a share over a slow link, whose one call takes about a second, is waited for
+    // from its first ask on.
+    if (turn) budget = std::max(budget, Clock::duration(std::chrono::milliseconds(kRunWaitMs)));
     std::vector<std::shared_ptr<Ask>> mine(keys.size());
     std::vector<Mount*> by(keys.size(), nullptr);
     const Clock::time_point askedAt = Clock::now();
     std::unique_lock<std::mutex> hold(lock());
+    bool left = false;
     for (qsizetype i = 0; i < keys.size(); ++i) {
         Mount& m = mountOf(keys[i]);
         by[i] = &m;
-        if (silentFor(m, budget)) continue;
+        // A call given up by a shorter wait is still under way on the mount: this caller, who
+        // would wait longer, waits for it to return (a share over a slow link) or for the silence
+        // to last its own wait, rather than put another thread into that silence.
+        if (!left && givenUpUnderWay(m) && !silentFor(m, budget))
+            waitTurning(
+                hold, askedAt + budget, [&m, budget] { return !givenUpUnderWay(m) || silentFor(m, budget); }, turn,
+                left);
+        if (left || silentFor(m, budget)) continue;
         Lane& l = m.*lane;
         for (const std::shared_ptr<Ask>& a : l.under)
             if (!a->givenUp && !a->left && a->question == questions[i]) mine[i] = a;
@@ -374,7 +386,6 @@ std::vector<std::shared_ptr<Ask>> askAll(const QStringList& keys, const QStringL
         mine[i] = queueAsk(l, questions[i], [job, i = int(i)](Answer& answer) { job(i, answer); });
         ++counted().Alone;
     }
-    bool left = false;
     for (size_t i = 0; i < mine.size(); ++i) {
         if (!mine[i]) continue;
         if (left || !waitForAnswer(hold, *mine[i], *by[i], budget, askedAt, turn, left)) {

@@ -16,8 +16,8 @@
 // of it was seen to take and answer: a thread held in one call that long is stuck, not slow);
 // else it is asked (a run after the window's ask on a share over a slow link). Any call of the
 // mount's threads that returns, in either lane, ends the silence: a slow mount whose threads go on
-// getting answers is never silent for a run. A caller that turns its window while it waits waits
-// a few times the mount's pace, up to a run's wait (kRunWaitMs), if that is longer than its own.
+// getting answers is never silent for a run. A caller that turns its window while it waits holds
+// nothing, and waits through a run's silence (kRunWaitMs) if that is longer than its own.
 // Other mounts answer as before, and once the ask given up ends, the next ask asks afresh.
 //
 // A mount is asked by threads of its own in two lanes. An ask of the window's (AskVolumes,
