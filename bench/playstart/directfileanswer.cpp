@@ -4,7 +4,7 @@
 
 #include "pathhelpers.h"
 
-FileAnswer AskFile(const QString& path, QString* target) {
+FileAnswer AskFile(const QString& path, QString* target, const volume::WaitTurn&) {
     if (target) *target = path;
     return FileExists(path) ? FileAnswer::There : FileAnswer::Missing;
 }

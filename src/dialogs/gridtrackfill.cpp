@@ -9,7 +9,8 @@
 GridTrackFill::Outcome GridTrackFill::List(RozadGridControl& grid, dao::Database& db,
                                            const QList<qint32>& ids, const QString& columns,
                                            const QString& title, const QString& message, const Fill& fill,
-                                           const std::function<bool()>& stop) {
+                                           const std::function<bool()>& stop, const Answer& answer,
+                                           int block) {
     Outcome out;
     out.listed.assign(size_t(ids.size()), false);
     const int base = grid.Rows();
@@ -18,6 +19,9 @@ GridTrackFill::Outcome GridTrackFill::List(RozadGridControl& grid, dao::Database
     {
         ProgressRun run(title, message, ids.size());
         const auto going = [&] { return !run.Cancelled() && !(stop && stop()); };
+        qsizetype done = 0; // the tracks read so far, for the bar
+        const std::function<bool()> turn = [&] { return run.Step(done) && going(); };
+        int filled = 0;
         // The rows are made first, a slice at a time, and filled in the order the catalogue
         // gives them.
         grid.ExpectRows(base + int(ids.size()));
@@ -32,8 +36,16 @@ GridTrackFill::Outcome GridTrackFill::List(RozadGridControl& grid, dao::Database
                     [&](const std::vector<QByteArrayView>& cells, qsizetype at) {
                         out.listed[size_t(at)] = true;
                         fill(base + int(at) + 1, cells);
+                        if (answer && block > 0 && ++filled % block == 0) answer(turn);
                     },
-                    [&](qsizetype done) { return run.Step(done) && going(); });
+                    [&](qsizetype read) {
+                        done = read;
+                        return run.Step(done) && going();
+                    });
+            if (out.whole && answer) {
+                answer(turn);
+                out.whole = going();
+            }
         } catch (const dao::DaoError& e) {
             out.failure = ErrorLine(e.number(), e.description());
         }

@@ -392,13 +392,15 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
     // waits for it. One that has moved on no further for a while (or is still at work a moment
     // after a Cancel) is asked about, not judged by the time: writing the copied files to a busy
     // disk takes seconds, and a folder and a file under way that answer are waited for, the window
-    // turning. One that does not answer ends the run as a Cancel does, and is named.
+    // turning. One that does not answer ends the run as a Cancel does, and is named. The folder
+    // and the file are asked as the run's files are, through a run's wait: a share over a slow
+    // link takes longer than the window's half second for one look.
     constexpr int kLeaveMs = volume::kVolumeWaitMs;
     qint64 done = -1;    // the bar's value at the last turn
     QElapsedTimer still; // since the run last moved on
     // The window turns while a folder or file is asked; a Cancel meanwhile is taken after.
     const auto answers = [&](const QString& path) {
-        return path.isEmpty() || volume::AskPath(path, kLeaveMs, [&] {
+        return path.isEmpty() || volume::AskPath(path, volume::kRunWaitMs, [&] {
                                      run->Step(done);
                                      return true;
                                  }).has_value();
@@ -471,10 +473,11 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
         // reads what was found and never looks a source up itself), then the targets in the
         // folder, which is asked once for the run. A block is asked once the copy has few files
         // queued, so that the files held open stay few.
-        volume::PathRun asks(volume::kVolumeWaitMs, [&] {
+        const volume::WaitTurn going = [&] {
             turn();
             return !cancelled;
-        });
+        };
+        volume::PathRun asks(volume::kRunWaitMs, going);
         std::optional<volume::PathState> into; // the folder, once a file is to go there
         QSet<QString> given;                   // the names given to the copy so far
         int added = 0;
@@ -498,12 +501,17 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
             QStringList targets;
             for (qsizetype i = 0; i < block.size() && !asks.Left(); ++i) {
                 if (!there(i)) continue;
-                // The folder is asked of its mount before anything there is looked at: made when
-                // it is not there; one that stopped answering ends the run.
+                // The folder is asked of its mount before anything there is looked at, as the
+                // files are, the window turning: made when it is not there; one that stopped
+                // answering ends the run.
                 if (!into) {
                     volume::PathState folder;
-                    const FileCopyPlan made =
-                        PlanCopyFolder(destination, QFileInfo(block[i]).fileName(), &folder);
+                    const FileCopyPlan made = PlanCopyFolder(destination, QFileInfo(block[i]).fileName(),
+                                                             &folder, volume::kRunWaitMs, going);
+                    if (cancelled) {
+                        stop = true;
+                        break;
+                    }
                     if (made.kind == FileCopyPlan::Fail) {
                         failure = made.error;
                         stop = true;
@@ -543,7 +551,11 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
                         stop = true;
                         break;
                     }
-                    file = volume::AskPath(targets[target - 1]);
+                    file = volume::AskPath(targets[target - 1], volume::kRunWaitMs, going);
+                    if (cancelled) {
+                        stop = true;
+                        break;
+                    }
                 }
                 if (!file) {
                     failure = FolderNotAnswering(destination.chopped(1));
@@ -553,8 +565,12 @@ void MaintenanceCommands::copy_file_to_menu_Click() {
                     break;
                 }
                 // A file of that name is replaced only when the user says so: it counts then.
-                const FileCopyPlan plan =
-                    PlanFileCopy(host->ShellAnswers(), source, *froms[size_t(i)], destination, *into, *file);
+                const FileCopyPlan plan = PlanFileCopy(host->ShellAnswers(), source, *froms[size_t(i)],
+                                                       destination, *into, *file, volume::kRunWaitMs, going);
+                if (cancelled) {
+                    stop = true;
+                    break;
+                }
                 if (plan.kind == FileCopyPlan::Fail) {
                     failure = plan.error;
                     stop = true;

@@ -5,13 +5,13 @@
 
 #include <QFileInfo>
 
-FileAnswer AskFile(const QString& path, QString* target) {
+FileAnswer AskFile(const QString& path, QString* target, const volume::WaitTurn& turn) {
     if (path.isEmpty()) return FileAnswer::Missing;
-    return FileAnswerOf(path, volume::AskPath(path), {}, target);
+    return FileAnswerOf(path, volume::AskPath(path, volume::kVolumeWaitMs, turn), turn, target);
 }
 
 FileAnswer FileAnswerOf(const QString& path, const std::optional<volume::PathState>& state,
-                        const volume::WaitTurn& turn, QString* target) {
+                        const volume::WaitTurn& turn, QString* target, int waitMs) {
     if (path.isEmpty()) return FileAnswer::Missing;
     if (!state) return FileAnswer::NoAnswer;
     if (state->Exists && !state->IsFolder) {
@@ -25,7 +25,7 @@ FileAnswer FileAnswerOf(const QString& path, const std::optional<volume::PathSta
     const QString name = info.fileName();
     if (!HasWildcard(name)) return FileAnswer::Missing;
     const std::optional<QVector<volume::FolderEntry>> entries =
-        volume::AskFolder(info.path(), volume::kVolumeWaitMs, false, false, turn);
+        volume::AskFolder(info.path(), waitMs, false, false, turn);
     if (!entries) return FileAnswer::NoAnswer;
     bool silent = false;
     for (const volume::FolderEntry& e : *entries) {

@@ -18,15 +18,18 @@ enum class FileAnswer {
 // As FileExists answers for `path` ("*" and "?" in its name included), or NoAnswer. When the file
 // is There and `target` is given, it receives the path with its links read as the ask found it
 // (the path as it is for a name with "*" or "?" that stands for another file): what a caller spells
-// the file's path key from without asking the file system again.
-FileAnswer AskFile(const QString& path, QString* target = nullptr);
+// the file's path key from without asking the file system again. With `turn` (called while it
+// waits, the window turning), it waits as a run does: a share over a slow link is waited for.
+FileAnswer AskFile(const QString& path, QString* target = nullptr, const volume::WaitTurn& turn = {});
 
 // AskFile's answer for `path` from what volume::AskPath answered of it (`state`, as a
 // volume::PathRun answers many): a name with wildcards that is not there itself is matched against
-// its folder's entries, asked then with `turn` called while it waits. For a run of many files, each
-// file asked of its mount as one run. `target` as for AskFile.
+// its folder's entries, asked then through `waitMs` of silence with `turn` called while it waits
+// (a run's caller waits as its run does). For a run of many files, each file asked of its mount as
+// one run. `target` as for AskFile.
 FileAnswer FileAnswerOf(const QString& path, const std::optional<volume::PathState>& state,
-                        const volume::WaitTurn& turn = {}, QString* target = nullptr);
+                        const volume::WaitTurn& turn = {}, QString* target = nullptr,
+                        int waitMs = volume::kVolumeWaitMs);
 
 // The user's words for files whose mount did not answer: 'The file "<path>" does not answer.'
 // for one; for more, the first `named` listed a line each, and the rest counted. Lines end with

@@ -37,6 +37,13 @@ void tell(const ShellBoxes& boxes, const QString& text, const QString& title, bo
 } // namespace
 
 struct RecycleRun::Shared {
+    // How long a file's mount may show no sign of life: a caller that turns its window meanwhile
+    // waits as a run does (a move on a share over a slow link takes seconds); one that does not
+    // holds the window, and waits the window's wait.
+    static int waitMs(const std::function<bool()>& turn) {
+        return turn ? volume::kRunWaitMs : volume::kVolumeWaitMs;
+    }
+
     enum class Status { NotBegun, Begun, Done };
     std::vector<File> files;
     std::vector<std::string> encoded; // each path as the system takes it
@@ -73,7 +80,9 @@ struct RecycleRun::Shared {
         Answer answer;
         answer.outcome = Outcome::Kept;
         if ((file.look && !file.look(encoded[size_t(i)])) || !file.trash) return answer;
+        volume::StillAnswering();
         const bool moved = shell::MoveToTrash(file.path, &answer.error, &answer.code);
+        volume::StillAnswering();
         if (!still()) {
             answer = Answer();
             answer.outcome = Outcome::Trashed;
@@ -93,12 +102,15 @@ struct RecycleRun::Shared {
         struct stat st;
         for (size_t slash = path.find('/', below[size_t(i)] + 1); slash != std::string::npos;
              slash = path.find('/', slash + 1)) {
-            if (::lstat(path.substr(0, slash).c_str(), &st) != 0 ||
-                !(S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode)))
+            const int looked = ::lstat(path.substr(0, slash).c_str(), &st);
+            volume::StillAnswering();
+            if (looked != 0 || !(S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode)))
                 return end(i, answer); // nothing there
             if (S_ISLNK(st.st_mode)) return end(i, answer, true);
         }
-        if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return end(i, answer);
+        const int looked = ::lstat(path.c_str(), &st);
+        volume::StillAnswering();
+        if (looked != 0 || S_ISDIR(st.st_mode)) return end(i, answer);
         if (S_ISLNK(st.st_mode)) return end(i, answer, true);
         end(i, trash(i, [&path] {
                 struct stat after;
@@ -122,8 +134,7 @@ struct RecycleRun::Shared {
         Answer answer;
         answer.outcome = Outcome::Left;
         std::unique_lock<std::mutex> hold(lock);
-        const auto until =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(volume::kVolumeWaitMs);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs(turn));
         while (status[size_t(i)] == Status::Begun) {
             if (ended.wait_for(hold, std::chrono::milliseconds(20),
                                [&] { return status[size_t(i)] == Status::Done; }))
@@ -180,7 +191,7 @@ RecycleRun::RecycleRun(std::vector<File> files, std::function<bool()> turn)
             else
                 shared->handleWalked(i, state);
         },
-        volume::kVolumeWaitMs,
+        Shared::waitMs(turn_),
         [this] {
             if (turn_) turn_();
             return true;
@@ -221,7 +232,7 @@ std::optional<RecycleRun::Answer> RecycleRun::Next() {
     const auto walked = volume::AskWork(
         s.files[size_t(i)].path,
         [shared, i](const volume::PathState& state) { shared->handleWalked(i, state); },
-        volume::kVolumeWaitMs,
+        Shared::waitMs(turn_),
         [this] {
             if (turn_) turn_();
             return true;
@@ -330,13 +341,15 @@ FileCopyPlan PlanFileCopy(const ShellBoxes& boxes, const QString& source, const 
     return PlanFileCopy(boxes, source, *from, folder, into, *existing);
 }
 
-FileCopyPlan PlanCopyFolder(const QString& folder, const QString& name, volume::PathState* into) {
+FileCopyPlan PlanCopyFolder(const QString& folder, const QString& name, volume::PathState* into, int waitMs,
+                            const volume::WaitTurn& turn) {
     FileCopyPlan plan;
     plan.kind = FileCopyPlan::Fail;
     plan.name = name;
     plan.target = folder + name;
-    const std::optional<bool> made = volume::AskMakeFolder(folder);
-    const std::optional<volume::PathState> there = made && *made ? volume::AskPath(folder) : std::nullopt;
+    const std::optional<bool> made = volume::AskMakeFolder(folder, waitMs, turn);
+    const std::optional<volume::PathState> there =
+        made && *made ? volume::AskPath(folder, waitMs, turn) : std::nullopt;
     if (!made || (*made && !there)) {
         plan.error = FolderNotAnswering(folder.chopped(1));
         return plan;
@@ -352,7 +365,7 @@ FileCopyPlan PlanCopyFolder(const QString& folder, const QString& name, volume::
 
 FileCopyPlan PlanFileCopy(const ShellBoxes& boxes, const QString& source, const volume::PathState& from,
                           const QString& folder, const volume::PathState& into,
-                          const volume::PathState& existing) {
+                          const volume::PathState& existing, int waitMs, const volume::WaitTurn& turn) {
     FileCopyPlan plan;
     plan.name = QFileInfo(source).fileName();
     // A link counts, dangling or not; a folder does not.
@@ -367,7 +380,7 @@ FileCopyPlan PlanFileCopy(const ShellBoxes& boxes, const QString& source, const 
     // run's, links read), or the file that a link of the source's leads to.
     std::optional<volume::PathState> sourceFolder;
     if (from.IsLink) {
-        sourceFolder = volume::AskPath(QFileInfo(source).absolutePath());
+        sourceFolder = volume::AskPath(QFileInfo(source).absolutePath(), waitMs, turn);
         if (!sourceFolder) {
             plan.kind = FileCopyPlan::Skip;
             plan.sourceNoAnswer = true;

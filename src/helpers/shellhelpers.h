@@ -142,15 +142,19 @@ FileCopyPlan PlanFileCopy(const ShellBoxes& boxes, const QString& source, const 
 // The folder (with its closing "/") that a run of copies goes into, asked once for the run, as the
 // file `name` is the first to go there: made when it is not there, and what it is (its links read)
 // put in `into`. A plan of Copy, or of Fail with the message for the user when the folder does not
-// answer or cannot be made.
-FileCopyPlan PlanCopyFolder(const QString& folder, const QString& name, volume::PathState* into);
+// answer or cannot be made. The folder is asked through `waitMs` of silence, `turn` called while
+// the caller waits: a run whose window turns meanwhile waits as its files are waited for.
+FileCopyPlan PlanCopyFolder(const QString& folder, const QString& name, volume::PathState* into,
+                            int waitMs = volume::kVolumeWaitMs, const volume::WaitTurn& turn = {});
 // PlanFileCopy's plan for a file of a run, from what was asked of it (as a volume::PathRun
 // answers many): the source (`from`), the run's folder (`into`, as PlanCopyFolder answered it)
 // and the file of the source's name there (`existing`). Only a file whose name is taken there is
-// asked more of (the source's folder, for a source whose own name is a link).
+// asked more of (the source's folder, for a source whose own name is a link), as PlanCopyFolder
+// asks its folder.
 FileCopyPlan PlanFileCopy(const ShellBoxes& boxes, const QString& source, const volume::PathState& from,
                           const QString& folder, const volume::PathState& into,
-                          const volume::PathState& existing);
+                          const volume::PathState& existing, int waitMs = volume::kVolumeWaitMs,
+                          const volume::WaitTurn& turn = {});
 
 // 1 when the file was handed to its associated program, 0 otherwise.
 int OpenWithAssociatedProgram(const QString& path);

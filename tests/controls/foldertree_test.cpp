@@ -659,25 +659,32 @@ const char* const kSlowShareAt = "CANTORRA_FOLDERTREE_SHARE_AT"; // the scratch 
 } // namespace
 
 // A folder of many sub-folders on a share over a slow link (sharemount --slow: every request
-// answered 40 ms after it is read), opened in the tree: listing it with a look inside each
-// sub-folder takes seconds, many times the tree's wait, and each step answers. Every sub-folder
-// is shown, with its expand button where it holds one, and the share answers the next folder
-// opened on it (it is not taken for silent).
+// answered late, 40 ms, or 250 ms, where one look at a folder there takes about the tree's wait),
+// opened in the tree: listing it with a look inside each sub-folder takes seconds, many times the
+// tree's wait, and each step answers. Every sub-folder is shown, with its expand button where it
+// holds one, and the share answers the next folder opened on it (it is not taken for silent).
 TEST(FolderTreeOnASlowShare, AFolderOfManySubFoldersShowsThemAll) {
     const QString at = qEnvironmentVariable(kSlowShareAt);
     if (at.isEmpty()) {
-        ShareScratch scratch;
         if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
-        ASSERT_TRUE(scratch.Made());
-        for (int i = 0; i < 15; ++i)
-            ASSERT_TRUE(QDir(scratch.root)
-                            .mkpath(QStringLiteral("served/many/f%1%2")
-                                        .arg(i, 2, 10, QLatin1Char('0'))
-                                        .arg(i % 3 ? "" : "/inner")));
-        ASSERT_TRUE(QDir(scratch.root).mkpath(QStringLiteral("served/other/x")));
-        scratch.RunTest(kSlowShareAt,
-                        QStringLiteral("FolderTreeOnASlowShare.AFolderOfManySubFoldersShowsThemAll"),
-                        {QStringLiteral("--slow"), QStringLiteral("40")});
+        const struct {
+            const char* slowMs;
+            int folders;
+        } cases[] = {{"40", 15}, {"250", 4}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.slowMs);
+            ShareScratch scratch;
+            ASSERT_TRUE(scratch.Made());
+            for (int i = 0; i < c.folders; ++i)
+                ASSERT_TRUE(QDir(scratch.root)
+                                .mkpath(QStringLiteral("served/many/f%1%2")
+                                            .arg(i, 2, 10, QLatin1Char('0'))
+                                            .arg(i % 3 ? "" : "/inner")));
+            ASSERT_TRUE(QDir(scratch.root).mkpath(QStringLiteral("served/other/x")));
+            scratch.RunTest(kSlowShareAt,
+                            QStringLiteral("FolderTreeOnASlowShare.AFolderOfManySubFoldersShowsThemAll"),
+                            {QStringLiteral("--slow"), QLatin1String(c.slowMs)});
+        }
         return;
     }
     auto shell = std::make_shared<ScratchShell>();
@@ -694,7 +701,10 @@ TEST(FolderTreeOnASlowShare, AFolderOfManySubFoldersShowsThemAll) {
     for (int i = 0; i < node->childCount(); ++i)
         shown << node->child(i)->text(0) +
                      (node->child(i)->childCount() > 0 ? QStringLiteral(" +") : QString());
-    for (int i = 0; i < 15; ++i)
+    // As many as the served copy holds, read from the local disk.
+    const int folders = int(QDir(at + QStringLiteral("/served/many")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    ASSERT_GT(folders, 0);
+    for (int i = 0; i < folders; ++i)
         expected << QStringLiteral("f%1%2").arg(i, 2, 10, QLatin1Char('0')).arg(i % 3 ? "" : " +");
     EXPECT_EQ(shown.join(QStringLiteral(", ")).toStdString(),
               expected.join(QStringLiteral(", ")).toStdString());

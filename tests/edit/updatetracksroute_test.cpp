@@ -302,6 +302,109 @@ TEST_F(UpdateTracksRoute, ACopyWhoseShareFallsSilentUnderItsReadIsToldWithoutACa
     EXPECT_TRUE(run.told[0].contains(share + QStringLiteral("/far2.mp3"))) << said.toStdString();
 }
 
+// In the child: `at` holds "share" (the served copy of "served": far1.mp3 and far2.mp3), whose
+// server answers every request 300 ms late, as a share over a slow link does: a look at a file
+// there takes longer than the window's half second, and the share never stops answering. Update
+// File Path lists both files as there, and Copy File(s) To Folder copies both, however slowly, to a
+// folder here and to a folder on the share that is gone by the time the copy begins (made again
+// there). None tells a file as not answering, and the window turns in every slice meanwhile.
+TEST_F(UpdateTracksRoute, ASlowShareIsListedAndCopiedAsItAnswers) {
+    const char* const kInside = "CANTORRA_SLOW_SHARE_AT";
+    const QString at = qEnvironmentVariable(kInside);
+    if (at.isEmpty()) {
+        if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+        RunBesideFarFiles(kInside, "ASlowShareIsListedAndCopiedAsItAnswers", QByteArray(4096, 'm'),
+                          {QStringLiteral("--slow"), QStringLiteral("300")});
+        return;
+    }
+
+    LoopTurns turns;
+    const QString share = at + QStringLiteral("/share");
+    const std::vector<qint32> ids = add({{QStringLiteral("Far One")}, {QStringLiteral("Far Two")}});
+    for (const auto& [id, name] : {std::pair{ids[0], "far1.mp3"}, std::pair{ids[1], "far2.mp3"}})
+        db->Execute(
+            QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1', [FileName] = '%2' WHERE [ID] = %3")
+                .arg(share, QLatin1String(name))
+                .arg(id));
+    fill(QString());
+    ASSERT_EQ(list().GridRowCount(), 2);
+
+    turns.Begin("Update File Path's list on a slow share");
+    form->select_all_menu_Click();
+    form->update_path_menu_Click();
+    EXPECT_EQ(turns.StillSlices(), QString());
+    ASSERT_TRUE(Form6::IsLoaded());
+    RozadGridControl* grid = Form6::Instance()->RozadGrid1;
+    ASSERT_EQ(grid->Rows(), 2);
+    for (int r = 1; r <= 2; ++r)
+        EXPECT_EQ(grid->CellText(r, Form6::ColStatus).toStdString(), "OK")
+            << grid->CellText(r, Form6::ColFileName).toStdString();
+    Form6::Unload();
+
+    const QString dest = files_.filePath(QStringLiteral("stick"));
+    ASSERT_TRUE(QDir().mkpath(dest));
+    turns.Begin("Copy File(s) To Folder on a slow share");
+    const CopyRun run = copyAllTo(dest, vb::vbNo);
+    EXPECT_EQ(turns.StillSlices(), QString());
+    ASSERT_TRUE(run.chosen);
+    EXPECT_EQ(run.told.join(QLatin1Char('\n')).toStdString(),
+              QStringLiteral("Copy File(s)|2 files copied to %1/.").arg(dest).toStdString());
+    EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(QLatin1Char(' ')).toStdString(),
+              "far1.mp3 far2.mp3");
+
+    // The folder chosen on the share is removed behind the share's back once the dialog is
+    // answered: the copy makes it again there.
+    const QString served = at + QStringLiteral("/served/copies");
+    ASSERT_TRUE(QDir().mkpath(served));
+    turns.Begin("Copy File(s) To Folder into a folder made on a slow share");
+    const auto made = std::make_shared<CopyRun>();
+    AppMessage::SetHandler([made](const MessageRequest& m) {
+        made->told << m.title + QLatin1Char('|') + m.text;
+        return vb::vbOK;
+    });
+    form->select_all_menu_Click();
+    chooseFolderWhenAsked(share + QStringLiteral("/copies"), [made, served] {
+        made->chosen = QDir(served).removeRecursively();
+    });
+    form->copy_file_to_menu_Click();
+    EXPECT_EQ(turns.StillSlices(), QString());
+    EXPECT_TRUE(made->chosen);
+    EXPECT_EQ(made->told.join(QLatin1Char('\n')).toStdString(),
+              QStringLiteral("Copy File(s)|2 files copied to %1/copies/.").arg(share).toStdString());
+    EXPECT_EQ(QDir(served).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(QLatin1Char(' ')).toStdString(),
+              "far1.mp3 far2.mp3");
+
+    // A track whose folder on the share is gone is Missed; Update Path to the share finds its file
+    // there and relinks it.
+    db->Execute(QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1' WHERE [ID] = %2")
+                    .arg(share + QStringLiteral("/gone"))
+                    .arg(ids[0]));
+    fill(QString());
+    form->select_all_menu_Click();
+    form->update_path_menu_Click();
+    ASSERT_TRUE(Form6::IsLoaded());
+    grid = Form6::Instance()->RozadGrid1;
+    ASSERT_EQ(grid->Rows(), 2);
+    const int gone = grid->CellText(1, Form6::ColId).toInt() == ids[0] ? 1 : 2;
+    EXPECT_EQ(grid->CellText(gone, Form6::ColStatus).toStdString(), "Missed");
+    turns.Begin("Update Path to a slow share");
+    const auto told = std::make_shared<QStringList>();
+    AppMessage::SetHandler([told](const MessageRequest& m) {
+        *told << m.title + QLatin1Char('|') + m.text;
+        return vb::vbOK;
+    });
+    chooseFolderWhenAsked(share);
+    Form6::Instance()->TavButton3_Click();
+    EXPECT_EQ(turns.StillSlices(), QString());
+    EXPECT_EQ(told->join(QLatin1Char('\n')).toStdString(), "");
+    for (int r = 1; r <= 2; ++r)
+        EXPECT_EQ(grid->CellText(r, Form6::ColStatus).toStdString(), "OK")
+            << grid->CellText(r, Form6::ColFileName).toStdString();
+    auto path = db->OpenRecordset(QStringLiteral("SELECT [FilePath] FROM [MediaFiles] WHERE [ID] = %1").arg(ids[0]));
+    EXPECT_EQ(path->Value(QStringLiteral("FilePath")).toString(), share);
+    Form6::Unload();
+}
+
 // Copy File(s) To Folder twice into one folder, the second time over the first copies, which carry
 // the sources' modification times as every copy does: the count says what the answer to the
 // replace question did.

@@ -12,17 +12,17 @@
 #include <QLocale>
 #include <QThread>
 
-namespace {
-
 // While a folder is listed (a large one, or one on a slow share, takes seconds) the window keeps
 // painting and its timers run; the user's input waits for the listing's end, so no click reaches
 // a tree that is being filled.
-bool turnWithoutInput() {
+bool FolderShell::TurnWithoutInput() {
     if (QCoreApplication* app = QCoreApplication::instance();
         app && QThread::currentThread() == app->thread())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return true;
 }
+
+namespace {
 
 // Mount points of the system's own file systems (as Qt leaves them out of its volumes): the
 // folders named and what lies under them, not a folder whose name merely begins the same.
@@ -102,7 +102,7 @@ QStringList FolderShell::SubFolders(const QString& folder) const {
     // Whether each holds a sub-folder is asked in the same pass, for the HasSubFolders that follows.
     QStringList names;
     const std::optional<QVector<volume::FolderEntry>> entries =
-        volume::AskFolder(folder, volume::kVolumeWaitMs, true, false, turnWithoutInput);
+        volume::AskFolder(folder, volume::kVolumeWaitMs, true, false, FolderShell::TurnWithoutInput);
     hasSubFolders_.clear();
     silent_.clear();
     if (!entries) return names;
@@ -124,7 +124,7 @@ bool FolderShell::HasSubFolders(const QString& folder) const {
     const auto known = hasSubFolders_.constFind(folder);
     if (known != hasSubFolders_.constEnd()) return *known;
     const std::optional<QVector<volume::FolderEntry>> entries =
-        volume::AskFolder(folder, volume::kVolumeWaitMs, false, false, turnWithoutInput);
+        volume::AskFolder(folder, volume::kVolumeWaitMs, false, false, FolderShell::TurnWithoutInput);
     if (!entries) return false;
     for (const volume::FolderEntry& e : *entries)
         if (e.IsFolder && !e.Name.startsWith(QLatin1Char('.'))) return true;

@@ -24,6 +24,11 @@
 
 class FolderShell {
 public:
+    // What a window's ask of a folder does while it waits (a volume::WaitTurn): the window paints
+    // and its timers run, and the user's input waits for the answer. Asked so, a folder on a share
+    // over a slow link is waited for a few times its mount's pace.
+    static bool TurnWithoutInput();
+
     struct Volume {
         QString Root;  // the mount point, without a closing "/" (except "/")
         QString Label; // the volume's name, "" when it has none (or it did not answer in time)

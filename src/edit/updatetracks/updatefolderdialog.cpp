@@ -4,6 +4,7 @@
 #include "dialogparts.h"
 #include "fileanswer.h"
 #include "foldertree/folderpaths.h"
+#include "foldertree/foldershell.h"
 #include "foldertree/rozadviewfolder.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "lookvalues.h"
@@ -21,6 +22,17 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
+
+namespace {
+
+// A folder of the user's, asked as the folder tree asks: the window turns meanwhile (the user's
+// input waiting), through a run's silence, so a share over a slow link is waited for and one that
+// stopped answering holds nothing.
+std::optional<volume::PathState> askTurning(const QString& path) {
+    return volume::AskPath(path, volume::kVolumeWaitMs, FolderShell::TurnWithoutInput);
+}
+
+} // namespace
 
 dialogfrm::dialogfrm(UserMessages* messages, QWidget* parent, const QString& startFolder)
     : QDialog(parent), messages_(messages), start_(startFolder) {
@@ -75,8 +87,9 @@ dialogfrm::dialogfrm(UserMessages* messages, QWidget* parent, const QString& sta
     connect(Drive1->lineEdit(), &QLineEdit::returnPressed, this, [this] {
         // Asked on a thread: a typed folder on a mount that stopped answering is no folder here.
         const QString typed = Drive1->currentText().trimmed();
-        if (QFileInfo(typed).isAbsolute() && volume::AskIsFolder(typed).value_or(false))
-            FolderTreeview1->setPath(typed);
+        if (!QFileInfo(typed).isAbsolute()) return;
+        const std::optional<volume::PathState> state = askTurning(typed);
+        if (state && state->IsFolder) FolderTreeview1->setPath(typed);
     });
 
     Form_Load();
@@ -99,7 +112,7 @@ void dialogfrm::Form_Load() {
 int dialogfrm::driveIndexOf(const QString& folder) const {
     // The drive with the longest root that holds the folder, its links read (asked on a thread:
     // a folder chosen earlier may lie on a share that has stopped answering).
-    const std::optional<volume::PathState> state = volume::AskPath(folder);
+    const std::optional<volume::PathState> state = askTurning(folder);
     const QString path = state && state->Exists ? state->Target : QDir::cleanPath(folder);
     int at = -1;
     for (int i = 0; i < Drive1->count(); ++i) {
@@ -127,9 +140,9 @@ QString dialogfrm::NearestExistingFolder(const QString& folder) {
     QString at = QDir::cleanPath(folder);
     while (!at.isEmpty() && QFileInfo(at).isAbsolute()) {
         // A folder that does not answer is not known to be missing: no folder is taken for it.
-        const std::optional<bool> isFolder = volume::AskIsFolder(at);
-        if (!isFolder) return QString();
-        if (*isFolder) return at;
+        const std::optional<volume::PathState> state = askTurning(at);
+        if (!state) return QString();
+        if (state->IsFolder) return at;
         const QString up = QFileInfo(at).path();
         if (up == at) break;
         at = up;
@@ -168,7 +181,8 @@ void dialogfrm::tellSilent(const QString& folder) {
 
 void dialogfrm::Form_Activate() {
     const QString start = startFolder();
-    const std::optional<bool> isFolder = volume::AskIsFolder(start);
+    const std::optional<volume::PathState> state = askTurning(start);
+    const std::optional<bool> isFolder = state ? std::optional<bool>(state->IsFolder) : std::nullopt;
     if (!isFolder && messages_) {
         // The tree stands on its drive's root: the user hears why, once the dialog shows.
         QTimer::singleShot(0, this, [this, start] { tellSilent(start); });
@@ -192,11 +206,13 @@ void dialogfrm::Drive1_Change() {
 
 std::optional<QString> dialogfrm::SelectedFolder() const {
     // Asked on a thread: the folder may lie on a share that stopped answering since it was chosen.
+    // The dialog paints meanwhile, as the tree does while it lists, taking no input.
     const QString folder = FolderTreeview1->path();
     if (!QFileInfo(folder).isAbsolute()) return QString();
-    const std::optional<bool> isFolder = volume::AskIsFolder(folder);
+    const std::optional<volume::PathState> isFolder =
+        askTurning(folder);
     if (!isFolder) return std::nullopt;
-    return *isFolder ? folder : QString();
+    return isFolder->IsFolder ? folder : QString();
 }
 
 bool dialogfrm::ShownFolder(QString* folder) {
@@ -213,7 +229,13 @@ bool dialogfrm::ShownFolder(QString* folder) {
         // Typed and not confirmed with Enter: the tree may still mark another folder, but the
         // user reads the box.
         // Asked on a thread, as on Enter: a mount that stopped answering never holds the window.
-        isDir = !typed.isEmpty() && QFileInfo(typed).isAbsolute() ? volume::AskIsFolder(typed) : false;
+        if (!typed.isEmpty() && QFileInfo(typed).isAbsolute()) {
+            const std::optional<volume::PathState> there =
+                askTurning(typed);
+            if (there) isDir = there->IsFolder;
+        } else {
+            isDir = false;
+        }
         if (isDir.value_or(false)) {
             *folder = QDir::cleanPath(typed);
             return true;
@@ -238,7 +260,9 @@ void dialogfrm::Command1_Click() {
         // Asked through the bounded ask: the name in a folder that answers may be a link into a
         // share that stopped answering.
         const QString sought = QDir(folder).filePath(soughtFile_);
-        const FileAnswer there = AskFile(sought);
+        const FileAnswer there =
+            FileAnswerOf(sought, askTurning(sought),
+                         FolderShell::TurnWithoutInput);
         if (there != FileAnswer::There) {
             if (messages_)
                 messages_->ShowMessage(

@@ -8,6 +8,7 @@
 #include "dialogparts.h"
 #include "fileanswer.h"
 #include "fonts.h"
+#include "foldertree/foldershell.h"
 #include "gradcontainer/ucgradcontainer.h"
 #include "grid/gridicons.h"
 #include "grid/pathcolumndelegate.h"
@@ -348,16 +349,21 @@ bool Form6::ListTracks(const QList<qint32>& ids) {
     const QByteArray missedText = kMissed.toUtf8(), okText = kOk.toUtf8(), silentText = kNoAnswer.toUtf8();
     QStringList silent;
     // The tracks' files are asked a block at a time as the rows come, each block as runs on the
-    // workers of the mounts that hold them (as Check asks them); a block's rows are filled once
-    // its answers came.
-    volume::PathRun files;
+    // workers of the mounts that hold them (as Check asks them), under the listing's progress
+    // window, which turns meanwhile; a block's rows are filled once its answers came.
+    std::function<bool()> turn; // the progress window's, while a block is asked
+    const volume::WaitTurn going = [&turn] { return turn(); };
+    volume::PathRun files(volume::kRunWaitMs, going);
     QStringList paths;
     std::vector<int> rows;
     BlockTexts texts;
-    const auto answer = [&] {
+    const GridTrackFill::Answer answer = [&](const std::function<bool()>& listing) {
+        if (paths.isEmpty()) return;
+        turn = listing;
         const std::vector<std::optional<volume::PathState>> answers = files.Ask(paths);
-        for (int i = 0; i < paths.size(); ++i) {
-            const FileAnswer answer = FileAnswerOf(paths[i], answers[size_t(i)]);
+        for (int i = 0; i < paths.size() && !files.Left(); ++i) {
+            const FileAnswer answer =
+                FileAnswerOf(paths[i], answers[size_t(i)], going, nullptr, volume::kRunWaitMs);
             if (answer == FileAnswer::NoAnswer) silent << paths[i];
             // Only a missed file is ticked for Update Path and Delete Missed Files.
             const bool there = answer != FileAnswer::Missing;
@@ -380,10 +386,8 @@ bool Form6::ListTracks(const QList<qint32>& ids) {
                 texts.add(cells[size_t(c)].data(), cells[size_t(c)].size());
             paths << QString::fromUtf8(cells[4]) + QLatin1Char('/') + QString::fromUtf8(cells[3]);
             rows.push_back(row);
-            if (paths.size() == kCheckBlock) answer();
         },
-        [this] { return cancel_; });
-    if (out.whole && !paths.isEmpty()) answer();
+        [this] { return cancel_; }, answer, kCheckBlock);
     if (!out.failure.isEmpty()) showMessage(out.failure, vb::vbOKOnly);
     if (out.whole && !silent.isEmpty()) showNotAnswering(silent, QStringLiteral("Update Tracks"));
     if (out.whole) {
@@ -449,7 +453,7 @@ void Form6::TavButton4_Click() {
         // their texts (ID, Title, Artist, FileName, FilePath) until their answers come.
         int position = 0;
         const volume::WaitTurn going = [&] { return run->Step(position) && !cancel_; };
-        volume::PathRun files(volume::kVolumeWaitMs, going);
+        volume::PathRun files(volume::kRunWaitMs, going);
         QStringList paths;
         BlockTexts texts;
         // The first blocks are small, so that the first answers come at once and a Cancel at the
@@ -477,7 +481,8 @@ void Form6::TavButton4_Click() {
             if (stopped) break;
             const std::vector<std::optional<volume::PathState>> answers = files.Ask(paths);
             for (int i = 0; i < paths.size() && !files.Left(); ++i) {
-                const FileAnswer answer = FileAnswerOf(paths[i], answers[size_t(i)], going);
+                const FileAnswer answer =
+                    FileAnswerOf(paths[i], answers[size_t(i)], going, nullptr, volume::kRunWaitMs);
                 if (run->Cancelled() || cancel_) break; // not told as not answering: not asked
                 if (answer == FileAnswer::NoAnswer) silent << paths[i];
                 if (answer != FileAnswer::Missing) continue;
@@ -519,7 +524,7 @@ void Form6::TavButton3_Click() {
         // Only a missing file needs a new folder: an "OK" row was found or relinked already, and
         // a file that is back where the catalogue has it is found now.
         if (RozadGrid1->CellText(row, ColStatus) == kOk) continue;
-        const FileAnswer where = AskFile(lastFolder + QLatin1Char('/') + name);
+        const FileAnswer where = AskFile(lastFolder + QLatin1Char('/') + name, nullptr, FolderShell::TurnWithoutInput);
         if (where == FileAnswer::There) {
             RozadGrid1->setCellText(row, ColStatus, kOk);
             continue;
@@ -543,7 +548,7 @@ void Form6::TavButton3_Click() {
         const QString folder = relink::WithoutTrailingSlash(choice.folder);
         // The key is spelt from what this ask found: the file is not asked again.
         QString file;
-        const FileAnswer there = AskFile(folder + QLatin1Char('/') + name, &file);
+        const FileAnswer there = AskFile(folder + QLatin1Char('/') + name, &file, FolderShell::TurnWithoutInput);
         if (there == FileAnswer::NoAnswer) silent << folder + QLatin1Char('/') + name;
         if (there != FileAnswer::There) {
             if (there == FileAnswer::Missing) notThere << name;
@@ -597,7 +602,7 @@ void Form6::TavButton5_Click() {
         ++matched;
         const QString path = *folder + QLatin1Char('/') + RozadGrid1->CellText(row, ColFileName);
         QString file;
-        const FileAnswer there = AskFile(path, &file);
+        const FileAnswer there = AskFile(path, &file, FolderShell::TurnWithoutInput);
         if (there == FileAnswer::NoAnswer) silent << path;
         if (there != FileAnswer::There) continue;
         try {

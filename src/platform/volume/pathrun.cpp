@@ -159,6 +159,7 @@ bool PathRun::lookAll(const QStringList& keys, const QStringList& paths, const s
                     const int i = (*order)[size_t(j)];
                     look(i);
                     flags->flags[size_t(i)].store(true, std::memory_order_release);
+                    StillAnswering();
                 }
             },
             waitMs_, waiting_);
@@ -214,6 +215,7 @@ bool PathRun::walkFolders(const QStringList& folders) {
                     const char kept = end < at.size() ? at[end] : '\0';
                     if (end < at.size()) at[end] = '\0';
                     const int looked = ::lstat(at.constData(), &st);
+                    StillAnswering();
                     if (end < at.size()) at[end] = kept;
                     if (looked != 0) {
                         look.kind = FolderLook::NotThere;

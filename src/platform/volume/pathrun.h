@@ -12,7 +12,7 @@
 // run (its last few thousand folders): a folder whose links change meanwhile is looked for where
 // they led when it was first asked.
 //
-//   volume::PathRun run(volume::kVolumeWaitMs, turn);
+//   volume::PathRun run(volume::kRunWaitMs, turn);
 //   for (each block of paths) {
 //       const auto answers = run.Ask(block);   // one entry a path, in order
 //       if (run.Left()) break;

@@ -50,6 +50,7 @@ struct Answer {
 };
 
 struct Lane;
+struct Mount;
 
 struct Ask {
     QString question;                 // what was asked of the mount, the same text for the same question
@@ -57,8 +58,11 @@ struct Ask {
     Lane* lane = nullptr;             // the lane of its mount that asks it
     int waiting = 0;                  // its callers still waiting for it
     bool done = false;
-    bool givenUp = false;     // a caller stopped waiting for it: its mount had been silent too long
-    bool left = false;        // its callers left it under way (a Cancel), which says nothing of the mount
+    // A caller stopped waiting for it: it had shown no sign of life for that caller's wait (a slow
+    // call, or a mount that stopped answering). Written under the lock; read by its thread too.
+    std::atomic<bool> givenUp{false};
+    // Its callers left it under way (a Cancel), which says nothing of the mount; as givenUp.
+    std::atomic<bool> left{false};
     bool started = false;     // its thread has begun to ask, at `startedAt`
     bool startWaited = false; // a caller waits for it to begin
     Clock::time_point startedAt;
@@ -90,8 +94,9 @@ std::condition_variable& answered() {
 // asks of it not begun, and those that come, are told "no answer" at once; once the mount answers,
 // its threads go on with the asks still waited for.
 struct Lane {
-    explicit Lane(bool inTurn) : inTurn(inTurn) {}
+    Lane(bool inTurn, Mount* mount) : inTurn(inTurn), mount(mount) {}
     const bool inTurn;                       // one thread asks in turn (runs); else one per ask
+    Mount* const mount;
     std::deque<std::shared_ptr<Ask>> queue;  // asked, not begun
     std::vector<std::shared_ptr<Ask>> under; // being asked, one per busy thread
     int threads = 0;                         // serving the lane
@@ -100,9 +105,21 @@ struct Lane {
 };
 
 struct Mount {
-    Lane asks{false};
-    Lane runs{true};
+    // The last time any of its threads, in either lane, got an answer from it (a call that
+    // returned, an ask done), in the clock's ticks: written without the lock.
+    std::atomic<Clock::rep> life{0};
+    // Its pace: the longest a thread of it has been seen to wait for an answer that came while its
+    // caller still waited (from the ask's start or a sign of life to the next), in the clock's
+    // ticks: a few microseconds for a disk, a second or two for a share over a slow link.
+    std::atomic<Clock::rep> pace{0};
+    Lane asks{false, this};
+    Lane runs{true, this};
 };
+
+// How much longer than its pace a mount may leave an ask given up without a sign of life before
+// later callers who would wait longer are told at once: a call that takes a little longer than
+// the slowest seen is slow; one that takes several times as long is one the mount does not answer.
+constexpr int kPaceMargin = 3;
 
 constexpr auto kIdle = std::chrono::seconds(10);
 
@@ -121,32 +138,57 @@ bool stopped() {
     return asking && asking->stop.load(std::memory_order_relaxed);
 }
 
-// The last sign of life of the thread asking the begun `ask`.
-Clock::time_point lastSign(const Ask& ask) {
-    return std::max(ask.startedAt,
-                    Clock::time_point(Clock::duration(ask.beat.load(std::memory_order_relaxed))));
-}
-
-bool silent(const Mount& m) {
+// Whether an ask given up by its caller is still under way on `m` (a slow call, or a silent mount).
+bool givenUpUnderWay(const Mount& m) {
     for (const Lane* lane : {&m.asks, &m.runs})
         for (const std::shared_ptr<Ask>& a : lane->under)
             if (a->givenUp) return true;
     return false;
 }
 
-// Whether the mount is silent for a caller who would wait `budget`: as `silent`, and also when an
-// ask under way was left by its callers and its thread has shown no sign of life for longer than
-// that, which such a caller would have given up (a scan cancelled on a share that stopped
-// answering leaves a thread held there).
-bool silentFor(Mount& m, Clock::duration budget) {
+// The last sign of life of the thread asking the begun `ask`.
+Clock::time_point lastSign(const Ask& ask) {
+    return std::max(ask.startedAt,
+                    Clock::time_point(Clock::duration(ask.beat.load(std::memory_order_relaxed))));
+}
+
+// Whether the mount is silent for a caller who would wait `budget`. Silence is no sign of life:
+// an ask under way on it was given up by its caller, or left by its callers (a scan cancelled on a
+// share that stopped answering leaves a thread held there), and since that ask's last sign of life
+// neither its thread nor any other thread of the mount has got an answer from it, for as long as
+// this caller would wait, or (for an ask given up, once a call of the mount has been seen to
+// answer) for several times the mount's pace: a thread held in one call that long is stuck, not
+// slow. So an ask given up by the window's short wait
+// in a call on a share over a slow link, whose calls are seen to take about that long, leaves
+// a caller who waits longer (a run) its own wait, and a mount whose threads go on getting
+// answers, however slowly, is never silent; while after an ask given up on a mount that stopped
+// answering (its calls seen to take far less), later asks of it are told at once.
+bool silentFor(const Mount& m, Clock::duration budget) {
     const Clock::time_point now = Clock::now();
-    for (Lane* lane : {&m.asks, &m.runs})
-        for (const std::shared_ptr<Ask>& a : lane->under)
-            if (!a->givenUp && a->left && now - lastSign(*a) >= budget) {
-                a->givenUp = true;
-                answered().notify_all();
-            }
-    return silent(m);
+    const Clock::time_point life(Clock::duration(m.life.load(std::memory_order_relaxed)));
+    const Clock::duration stuck = Clock::duration(m.pace.load(std::memory_order_relaxed)) * kPaceMargin;
+    for (const Lane* lane : {&m.asks, &m.runs})
+        for (const std::shared_ptr<Ask>& a : lane->under) {
+            if (!a->givenUp && !a->left) continue;
+            const Clock::duration still = now - std::max(lastSign(*a), life);
+            if (still >= budget || (a->givenUp && stuck > Clock::duration::zero() && still > stuck)) return true;
+        }
+    return false;
+}
+
+// A sign of life of the thread asking `ask`: for the ask, and for its mount, whose pace it sets
+// when its caller still waited.
+void beat(Ask& ask) {
+    const Clock::time_point now = Clock::now();
+    Mount& m = *ask.lane->mount;
+    if (!ask.givenUp && !ask.left) {
+        const Clock::rep took = (now - lastSign(ask)).count();
+        Clock::rep pace = m.pace.load(std::memory_order_relaxed);
+        while (took > pace && !m.pace.compare_exchange_weak(pace, took, std::memory_order_relaxed)) {
+        }
+    }
+    ask.beat.store(now.time_since_epoch().count(), std::memory_order_relaxed);
+    m.life.store(now.time_since_epoch().count(), std::memory_order_relaxed);
 }
 
 // A thread of `lane`: asks the queued questions, each answer written into its ask.
@@ -174,6 +216,7 @@ void serve(Lane* lane) {
         Answer answer;
         asking = ask.get();
         job(answer);
+        beat(*ask); // its last call returned
         asking = nullptr;
         job = nullptr;
         hold.lock();
@@ -255,7 +298,7 @@ std::optional<Clock::time_point> workAhead(const Lane& lane) {
 // caller's turn asked to stop (`left`).
 bool waitForAnswer(std::unique_lock<std::mutex>& hold, Ask& ask, Mount& m, Clock::duration budget,
                    Clock::time_point askedAt, const WaitTurn& turn, bool& left) {
-    const auto over = [&] { return ask.done || (!ask.started && silent(m)); };
+    const auto over = [&] { return ask.done || (!ask.started && silentFor(m, budget)); };
     for (;;) {
         if (over()) return ask.done;
         Clock::time_point until = askedAt + budget;
@@ -278,7 +321,7 @@ bool waitForAnswer(std::unique_lock<std::mutex>& hold, Ask& ask, Mount& m, Clock
 
 // One caller stops waiting for `ask`: one that left it (`left`: its turn asked to stop) says
 // nothing of the mount; else the mount was silent for the caller's wait, and an ask under way
-// marks it silent until it ends. An ask not begun that nobody waits for leaves its queue; one
+// is marked given up: its mount is silent for later callers as silentFor tells. An ask not begun that nobody waits for leaves its queue; one
 // under way that nobody waits for is told to stop where it can.
 void giveUp(const std::shared_ptr<Ask>& ask, bool left = false) {
     const bool last = --ask->waiting <= 0;
@@ -311,14 +354,26 @@ std::vector<std::shared_ptr<Ask>> askAll(const QStringList& keys, const QStringL
                                          Clock::duration budget, LaneOf lane,
                                          const std::function<void(int, Answer&)>& job,
                                          const WaitTurn& turn = {}) {
+    // A caller that turns its window while it waits holds nothing: it waits through a run's
+    // silence, so a share over a slow link, whose one call takes about a second, is waited for
+    // from its first ask on.
+    if (turn) budget = std::max(budget, Clock::duration(std::chrono::milliseconds(kRunWaitMs)));
     std::vector<std::shared_ptr<Ask>> mine(keys.size());
     std::vector<Mount*> by(keys.size(), nullptr);
     const Clock::time_point askedAt = Clock::now();
     std::unique_lock<std::mutex> hold(lock());
+    bool left = false;
     for (qsizetype i = 0; i < keys.size(); ++i) {
         Mount& m = mountOf(keys[i]);
         by[i] = &m;
-        if (silentFor(m, budget)) continue;
+        // A call given up by a shorter wait is still under way on the mount: this caller, who
+        // would wait longer, waits for it to return (a share over a slow link) or for the silence
+        // to last its own wait, rather than put another thread into that silence.
+        if (!left && givenUpUnderWay(m) && !silentFor(m, budget))
+            waitTurning(
+                hold, askedAt + budget, [&m, budget] { return !givenUpUnderWay(m) || silentFor(m, budget); }, turn,
+                left);
+        if (left || silentFor(m, budget)) continue;
         Lane& l = m.*lane;
         for (const std::shared_ptr<Ask>& a : l.under)
             if (!a->givenUp && !a->left && a->question == questions[i]) mine[i] = a;
@@ -331,7 +386,6 @@ std::vector<std::shared_ptr<Ask>> askAll(const QStringList& keys, const QStringL
         mine[i] = queueAsk(l, questions[i], [job, i = int(i)](Answer& answer) { job(i, answer); });
         ++counted().Alone;
     }
-    bool left = false;
     for (size_t i = 0; i < mine.size(); ++i) {
         if (!mine[i]) continue;
         if (left || !waitForAnswer(hold, *mine[i], *by[i], budget, askedAt, turn, left)) {
@@ -581,8 +635,7 @@ Walk walkOf(const QString& path) {
 } // namespace
 
 void StillAnswering() {
-    if (Ask* ask = asking)
-        ask->beat.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+    if (Ask* ask = asking) beat(*ask);
 }
 
 namespace {
@@ -644,13 +697,17 @@ std::optional<bool> AskIsFolder(const QString& path, int waitMs) {
 }
 
 std::optional<bool> AskMakeFolder(const QString& path, int waitMs) {
+    return AskMakeFolder(path, waitMs, {});
+}
+
+std::optional<bool> AskMakeFolder(const QString& path, int waitMs, const WaitTurn& turn) {
     // The nearest folder there, its links read: the folders missing under it are made on its mount.
     QString at =
         QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path);
     QStringList missing;
     std::optional<PathState> there;
     for (;;) {
-        there = AskPath(at, waitMs);
+        there = AskPath(at, waitMs, turn);
         if (!there) return std::nullopt;
         if (there->Exists || at == QLatin1String("/")) break;
         missing.prepend(at.section(QLatin1Char('/'), -1));
@@ -662,7 +719,7 @@ std::optional<bool> AskMakeFolder(const QString& path, int waitMs) {
     const QString made = childOf(there->Target, missing.join(QLatin1Char('/')));
     const std::shared_ptr<Ask> asked = askOne(
         MountPointOf(there->Target, ReadMountTable()), QStringLiteral("make\n") + made, budgetOf(waitMs),
-        &Mount::asks, [made](Answer& answer) { answer.path.Exists = QDir().mkpath(made); });
+        &Mount::asks, [made](Answer& answer) { answer.path.Exists = QDir().mkpath(made); }, turn);
     if (!asked) return std::nullopt;
     return asked->answer.path.Exists;
 }

@@ -7,10 +7,18 @@
 // mount has shown no sign of life for the caller's wait, counted from the latest of the caller's
 // start, the ask's start and each step its thread got an answer to (a name looked at, an entry
 // read, a file opened, a run's file done), so a mount that answers, however slowly or however
-// much, is waited for, and one that answers nothing is given up after the wait. An ask given up
-// marks its mount silent: while it stays unanswered, later asks of that mount are answered "no
-// answer" at once, without a wait of their own; other mounts answer as before, and once it ends,
-// the next ask asks afresh.
+// much, is waited for, and one that answers nothing is given up after the wait. A sign of life
+// comes between two calls: a single call longer than the wait (a look on a share over a slow link
+// against the window's half second) is given up as silence. An ask given up marks its mount silent
+// for as long as the mount shows no sign of life: a later ask of that mount is answered "no answer"
+// at once, without a wait of its own, by a caller who would wait no longer than that silence has
+// lasted, or by any caller once it has lasted several times the mount's pace (the longest a call
+// of it was seen to take and answer: a thread held in one call that long is stuck, not slow);
+// else it is asked (a run after the window's ask on a share over a slow link). Any call of the
+// mount's threads that returns, in either lane, ends the silence: a slow mount whose threads go on
+// getting answers is never silent for a run. A caller that turns its window while it waits holds
+// nothing, and waits through a run's silence (kRunWaitMs) if that is longer than its own.
+// Other mounts answer as before, and once the ask given up ends, the next ask asks afresh.
 //
 // A mount is asked by threads of its own in two lanes. An ask of the window's (AskVolumes,
 // AskPath, AskIsFolder, AskMakeFolder, AskFolder) begins at once on a thread of its own, one kept
@@ -44,6 +52,10 @@ struct VolumeState {
 
 // The silence a window waits through: long for a disk, short for the window.
 constexpr int kVolumeWaitMs = 500;
+// The silence a run waits through (a check, copy or trash of many files, its window turning): a
+// share over a slow link takes a second or two for one call (a look, a rename), which is no
+// silence.
+constexpr int kRunWaitMs = 5000;
 
 // What a caller does while it waits for an answer (a scan or a large folder turns the window's
 // event loop): called every few tens of milliseconds with nothing held. False stops the wait: the
@@ -88,6 +100,8 @@ std::optional<bool> AskIsFolder(const QString& path, int waitMs = kVolumeWaitMs)
 // there (its links read), asked as AskPath asks: true once the folder is there, false when it
 // cannot be made, empty when a mount on the way has been silent for `waitMs`.
 std::optional<bool> AskMakeFolder(const QString& path, int waitMs = kVolumeWaitMs);
+// As above, `turn` called while the caller waits.
+std::optional<bool> AskMakeFolder(const QString& path, int waitMs, const WaitTurn& turn);
 
 struct FolderEntry {
     QString Name;

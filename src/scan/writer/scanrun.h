@@ -81,7 +81,7 @@ public:
     // read, a file begun or done) before the share is told as not answering: longer than a window's
     // ask, as the window turns while the scan waits (a slow share reading a large tag is not a
     // silent one).
-    static constexpr int kScanWaitMs = 5000;
+    static constexpr int kScanWaitMs = volume::kRunWaitMs;
 
     enum class Result {
         Finished,       // everything was visited

@@ -4,6 +4,7 @@
 // namespace; the test waits for it with a generous bound, so an ask that held its caller fails
 // (the share's end frees it) in place of hanging.
 #include "fusewaits.h"
+#include "pathrun.h"
 #include "pathtexts.h"
 #include "sharechild.h"
 #include "volumeanswers.h"
@@ -12,7 +13,9 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <QCoreApplication>
@@ -323,4 +326,55 @@ TEST(PathAsk, AFolderOnASlowShareIsListedWholeHoweverLongItTakes) {
     EXPECT_EQ(told, expected);
     EXPECT_EQ(text(AskPath(album + QStringLiteral("/song05.mp3"), volume::kVolumeWaitMs)),
               (QStringLiteral("there file ") + album + QStringLiteral("/song05.mp3")).toStdString());
+}
+
+// A share over a slow link whose every request is answered 300 ms late: one look takes longer
+// than a short wait, which gives it up, but the share goes on answering. The asks that follow
+// while that look is still under way are asked, not told at once: one that waits longer (a run's
+// wait) gets its answer, and so do a run of paths and a piece of work on the same files.
+TEST(PathAsk, AnAskGivenUpOnASlowShareLeavesItAnswering) {
+    const QString at = qEnvironmentVariable(kInside);
+    if (at.isEmpty()) {
+        ShareScratch scratch;
+        if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
+        ASSERT_TRUE(scratch.Made());
+        for (const char* name : {"one.mp3", "two.mp3"})
+            ASSERT_TRUE(write(scratch.root + QStringLiteral("/served/") + QLatin1String(name), "ID3"));
+        scratch.RunTest(kInside, QStringLiteral("PathAsk.AnAskGivenUpOnASlowShareLeavesItAnswering"),
+                        {QStringLiteral("--slow"), QStringLiteral("300")});
+        return;
+    }
+    const QString one = at + QStringLiteral("/share/one.mp3"), two = at + QStringLiteral("/share/two.mp3");
+    const std::string thereOne = (QStringLiteral("there file ") + one).toStdString();
+    const std::string thereTwo = (QStringLiteral("there file ") + two).toStdString();
+    ASSERT_EQ(text(AskPath(one, volume::kRunWaitMs)), thereOne);
+
+    // Each ask follows one given up by a wait shorter than one request of the share, its look
+    // still under way.
+    const std::function<std::vector<std::string>()> after[] = {
+        [&] { return std::vector<std::string>{text(AskPath(two, volume::kRunWaitMs))}; },
+        [&] {
+            std::vector<std::string> told;
+            volume::PathRun run(volume::kRunWaitMs);
+            for (const std::optional<PathState>& answer : run.Ask({one, two}))
+                told.push_back(text(answer));
+            return told;
+        },
+        [&] {
+            // Shared with the work, which may outlive the ask.
+            const auto worked = std::make_shared<std::atomic<bool>>(false);
+            const std::optional<PathState> answer = volume::AskWork(
+                one, [worked](const PathState&) { *worked = true; }, volume::kRunWaitMs);
+            return std::vector<std::string>{text(answer), *worked ? "worked" : "not worked"};
+        },
+    };
+    const std::vector<std::string> expected[] = {
+        {thereTwo},
+        {thereOne, thereTwo},
+        {thereOne, "worked"},
+    };
+    for (size_t c = 0; c < std::size(after); ++c) {
+        ASSERT_EQ(AskPath(c % 2 ? one : two, 100), std::nullopt) << "case " << c;
+        EXPECT_EQ(after[c](), expected[c]) << "case " << c;
+    }
 }
