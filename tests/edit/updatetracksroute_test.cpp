@@ -65,6 +65,20 @@ protected:
                 .arg(id));
     }
 
+    // Tracks titled as given, each naming its file in `folder` (a share's), listed in the grid.
+    std::vector<qint32> tracksIn(const QString& folder, const std::vector<std::pair<QString, QString>>& titledFiles) {
+        std::vector<trackfixture::Track> tracks;
+        for (const auto& [title, file] : titledFiles) tracks.push_back({title});
+        const std::vector<qint32> ids = add(tracks);
+        for (size_t i = 0; i < ids.size(); ++i)
+            db->Execute(
+                QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1', [FileName] = '%2' WHERE [ID] = %3")
+                    .arg(folder, titledFiles[i].second)
+                    .arg(ids[i]));
+        fill(QString());
+        return ids;
+    }
+
     int gridRowOf(qint32 id) const {
         for (int r = 1; r <= list().GridRowCount(); ++r)
             if (list().GridRowTrackId(r) == id) return r;
@@ -263,13 +277,8 @@ TEST_F(UpdateTracksRoute, ACopyWhoseShareFallsSilentUnderItsReadIsToldWithoutACa
     LoopTurns turns;
     const QString share = at + QStringLiteral("/share");
     // Copied from the bottom of the grid up: far1.mp3 first.
-    const std::vector<qint32> ids = add({{QStringLiteral("Far Two")}, {QStringLiteral("Far One")}});
-    for (const auto& [id, name] : {std::pair{ids[0], "far2.mp3"}, std::pair{ids[1], "far1.mp3"}})
-        db->Execute(
-            QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1', [FileName] = '%2' WHERE [ID] = %3")
-                .arg(share, QLatin1String(name))
-                .arg(id));
-    fill(QString());
+    tracksIn(share, {{QStringLiteral("Far Two"), QStringLiteral("far2.mp3")},
+                     {QStringLiteral("Far One"), QStringLiteral("far1.mp3")}});
     ASSERT_EQ(list().GridRowCount(), 2);
     const QString dest = files_.filePath(QStringLiteral("stick"));
     ASSERT_TRUE(QDir().mkpath(dest));
@@ -320,13 +329,8 @@ TEST_F(UpdateTracksRoute, ASlowShareIsListedAndCopiedAsItAnswers) {
 
     LoopTurns turns;
     const QString share = at + QStringLiteral("/share");
-    const std::vector<qint32> ids = add({{QStringLiteral("Far One")}, {QStringLiteral("Far Two")}});
-    for (const auto& [id, name] : {std::pair{ids[0], "far1.mp3"}, std::pair{ids[1], "far2.mp3"}})
-        db->Execute(
-            QStringLiteral("UPDATE [MediaFiles] SET [FilePath] = '%1', [FileName] = '%2' WHERE [ID] = %3")
-                .arg(share, QLatin1String(name))
-                .arg(id));
-    fill(QString());
+    const std::vector<qint32> ids = tracksIn(share, {{QStringLiteral("Far One"), QStringLiteral("far1.mp3")},
+                                                     {QStringLiteral("Far Two"), QStringLiteral("far2.mp3")}});
     ASSERT_EQ(list().GridRowCount(), 2);
 
     turns.Begin("Update File Path's list on a slow share");
