@@ -22,6 +22,10 @@ bool FolderShell::TurnWithoutInput() {
     return true;
 }
 
+std::optional<volume::PathState> FolderShell::AskTurning(const QString& path) {
+    return volume::AskPath(path, volume::kVolumeWaitMs, TurnWithoutInput);
+}
+
 namespace {
 
 // Mount points of the system's own file systems (as Qt leaves them out of its volumes): the

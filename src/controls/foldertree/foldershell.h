@@ -14,6 +14,7 @@
 #pragma once
 
 #include "mounttable.h"
+#include "volumeanswers.h"
 
 #include <QHash>
 #include <QIcon>
@@ -22,12 +23,17 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 class FolderShell {
 public:
     // What a window's ask of a folder does while it waits (a volume::WaitTurn): the window paints
     // and its timers run, and the user's input waits for the answer. Asked so, a folder on a share
-    // over a slow link is waited for a few times its mount's pace.
+    // over a slow link is waited for through a run's silence (volume::kRunWaitMs).
     static bool TurnWithoutInput();
+    // A path of the user's (a folder chosen, typed or remembered) asked so: empty when it does not
+    // answer.
+    static std::optional<volume::PathState> AskTurning(const QString& path);
 
     struct Volume {
         QString Root;  // the mount point, without a closing "/" (except "/")

@@ -23,17 +23,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-namespace {
-
-// A folder of the user's, asked as the folder tree asks: the window turns meanwhile (the user's
-// input waiting), through a run's silence, so a share over a slow link is waited for and one that
-// stopped answering holds nothing.
-std::optional<volume::PathState> askTurning(const QString& path) {
-    return volume::AskPath(path, volume::kVolumeWaitMs, FolderShell::TurnWithoutInput);
-}
-
-} // namespace
-
 dialogfrm::dialogfrm(UserMessages* messages, QWidget* parent, const QString& startFolder)
     : QDialog(parent), messages_(messages), start_(startFolder) {
     setObjectName(QStringLiteral("dialogfrm"));
@@ -88,7 +77,7 @@ dialogfrm::dialogfrm(UserMessages* messages, QWidget* parent, const QString& sta
         // Asked on a thread: a typed folder on a mount that stopped answering is no folder here.
         const QString typed = Drive1->currentText().trimmed();
         if (!QFileInfo(typed).isAbsolute()) return;
-        const std::optional<volume::PathState> state = askTurning(typed);
+        const std::optional<volume::PathState> state = FolderShell::AskTurning(typed);
         if (state && state->IsFolder) FolderTreeview1->setPath(typed);
     });
 
@@ -112,7 +101,7 @@ void dialogfrm::Form_Load() {
 int dialogfrm::driveIndexOf(const QString& folder) const {
     // The drive with the longest root that holds the folder, its links read (asked on a thread:
     // a folder chosen earlier may lie on a share that has stopped answering).
-    const std::optional<volume::PathState> state = askTurning(folder);
+    const std::optional<volume::PathState> state = FolderShell::AskTurning(folder);
     const QString path = state && state->Exists ? state->Target : QDir::cleanPath(folder);
     int at = -1;
     for (int i = 0; i < Drive1->count(); ++i) {
@@ -140,7 +129,7 @@ QString dialogfrm::NearestExistingFolder(const QString& folder) {
     QString at = QDir::cleanPath(folder);
     while (!at.isEmpty() && QFileInfo(at).isAbsolute()) {
         // A folder that does not answer is not known to be missing: no folder is taken for it.
-        const std::optional<volume::PathState> state = askTurning(at);
+        const std::optional<volume::PathState> state = FolderShell::AskTurning(at);
         if (!state) return QString();
         if (state->IsFolder) return at;
         const QString up = QFileInfo(at).path();
@@ -181,7 +170,7 @@ void dialogfrm::tellSilent(const QString& folder) {
 
 void dialogfrm::Form_Activate() {
     const QString start = startFolder();
-    const std::optional<volume::PathState> state = askTurning(start);
+    const std::optional<volume::PathState> state = FolderShell::AskTurning(start);
     const std::optional<bool> isFolder = state ? std::optional<bool>(state->IsFolder) : std::nullopt;
     if (!isFolder && messages_) {
         // The tree stands on its drive's root: the user hears why, once the dialog shows.
@@ -210,7 +199,7 @@ std::optional<QString> dialogfrm::SelectedFolder() const {
     const QString folder = FolderTreeview1->path();
     if (!QFileInfo(folder).isAbsolute()) return QString();
     const std::optional<volume::PathState> isFolder =
-        askTurning(folder);
+        FolderShell::AskTurning(folder);
     if (!isFolder) return std::nullopt;
     return isFolder->IsFolder ? folder : QString();
 }
@@ -231,7 +220,7 @@ bool dialogfrm::ShownFolder(QString* folder) {
         // Asked on a thread, as on Enter: a mount that stopped answering never holds the window.
         if (!typed.isEmpty() && QFileInfo(typed).isAbsolute()) {
             const std::optional<volume::PathState> there =
-                askTurning(typed);
+                FolderShell::AskTurning(typed);
             if (there) isDir = there->IsFolder;
         } else {
             isDir = false;
@@ -261,7 +250,7 @@ void dialogfrm::Command1_Click() {
         // share that stopped answering.
         const QString sought = QDir(folder).filePath(soughtFile_);
         const FileAnswer there =
-            FileAnswerOf(sought, askTurning(sought),
+            FileAnswerOf(sought, FolderShell::AskTurning(sought),
                          FolderShell::TurnWithoutInput);
         if (there != FileAnswer::There) {
             if (messages_)

@@ -5,6 +5,7 @@
 #include "controlnames.h"
 #include "dao/dao.h"
 #include "fileanswer.h"
+#include "foldertree/foldershell.h"
 #include "foldertree/rozadviewfolder.h"
 #include "fonts.h"
 #include "formhooks.h"
@@ -390,7 +391,9 @@ void Form2::Form_Load() {
     // The folder of the last choice in this run of the program, else the home
     // folder, scrolled into view (the root's first node would hide it).
     // Asked on a thread: the last folder may lie on a share that has stopped answering since.
-    const QString start = !LastScanFolder.isEmpty() && volume::AskIsFolder(LastScanFolder).value_or(false)
+    const std::optional<volume::PathState> last =
+        LastScanFolder.isEmpty() ? std::nullopt : FolderShell::AskTurning(LastScanFolder);
+    const QString start = last && last->IsFolder
                               ? LastScanFolder
                               : QDir::homePath();
     RozadViewFolder1->setPath(start);
@@ -557,7 +560,8 @@ void Form2::tellSilent(const QString& folder) {
 }
 
 bool Form2::folderAnswers(const QString& folder) {
-    if (volume::AskIsFolder(folder).has_value()) return true;
+    // Asked as the tree asks: a share over a slow link is waited for, the window turning.
+    if (FolderShell::AskTurning(folder)) return true;
     tellSilent(folder);
     return false;
 }

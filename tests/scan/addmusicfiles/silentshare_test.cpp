@@ -292,25 +292,37 @@ TEST(Form2SilentShare, AShareFallingSilentMidRunOfItsFilesIsToldAndCancelEndsThe
                                  {album + QStringLiteral("/c.mp3"), album + QStringLiteral("/d.mp3")}, false);
 }
 
-// A folder of a share over a slow link (sharemount --slow: every request answered 40 ms after it
-// is read) chosen in the tree: its files' sizes take seconds to read, many times the window's
-// wait, and each step answers. Every file shows its size, none "No answer"; the window turns
-// meanwhile, and nothing is told as not answering.
+// A folder of a share over a slow link (sharemount --slow: every request answered 40 or 300 ms
+// after it is read) chosen in the tree, as the first thing asked of the share: its files' sizes take
+// seconds to read, many times the window's wait, and each step answers (at 300 ms one look takes
+// most of a second). Every file shows its size, none "No answer"; then Add Folder catalogues the
+// folder. The window turns meanwhile, and nothing is told as not answering.
 TEST(Form2SilentShare, AFolderOnASlowShareShowsEverySizeWhileTheWindowTurns) {
     const QString at = qEnvironmentVariable(kInside);
+    const char* const kSongs = "CANTORRA_SLOW_SHARE_SONGS";
     if (at.isEmpty()) {
-        ShareScratch scratch;
         if (!QFile::exists(QStringLiteral("/dev/fuse"))) GTEST_SKIP() << "no /dev/fuse on this machine";
-        ASSERT_TRUE(scratch.Made());
-        for (int i = 0; i < 24; ++i)
-            ASSERT_TRUE(WriteFile(
-                scratch.root + QStringLiteral("/served/album/song%1.mp3").arg(i, 2, 10, QLatin1Char('0')),
-                QByteArray(1024 * (i + 1), '\0')));
-        scratch.RunTest(
-            kInside, QStringLiteral("Form2SilentShare.AFolderOnASlowShareShowsEverySizeWhileTheWindowTurns"),
-            {QStringLiteral("--slow"), QStringLiteral("40")});
+        const struct {
+            int lateMs; // each request answered so late
+            int songs;
+        } cases[] = {{40, 24}, {300, 3}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.lateMs);
+            ShareScratch scratch;
+            ASSERT_TRUE(scratch.Made());
+            for (int i = 0; i < c.songs; ++i)
+                ASSERT_TRUE(WriteFile(
+                    scratch.root + QStringLiteral("/served/album/song%1.mp3").arg(i, 2, 10, QLatin1Char('0')),
+                    QByteArray(1024 * (i + 1), '\0')));
+            qputenv(kSongs, QByteArray::number(c.songs));
+            scratch.RunTest(
+                kInside, QStringLiteral("Form2SilentShare.AFolderOnASlowShareShowsEverySizeWhileTheWindowTurns"),
+                {QStringLiteral("--slow"), QString::number(c.lateMs)});
+        }
+        qunsetenv(kSongs);
         return;
     }
+    const int songs = qEnvironmentVariableIntValue(kSongs);
     LoopTurns turns;
     ShownWindow shown;
     ASSERT_TRUE(shown.Open());
@@ -324,7 +336,7 @@ TEST(Form2SilentShare, AFolderOnASlowShareShowsEverySizeWhileTheWindowTurns) {
     for (int i = 0; i < form->lvDir->topLevelItemCount(); ++i)
         rows << form->lvDir->topLevelItem(i)->text(0) + QStringLiteral(" ") +
                     form->lvDir->topLevelItem(i)->text(1);
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < songs; ++i)
         expected << QStringLiteral("song%1.mp3 %2 KB").arg(i, 2, 10, QLatin1Char('0')).arg(i + 1);
     EXPECT_EQ(rows.join(QStringLiteral(", ")).toStdString(),
               expected.join(QStringLiteral(", ")).toStdString());
@@ -332,6 +344,12 @@ TEST(Form2SilentShare, AFolderOnASlowShareShowsEverySizeWhileTheWindowTurns) {
     // Two dozen files at four requests each (open and close) are some four seconds of waiting;
     // the window stood still for a small part of it at most.
     EXPECT_LT(still, 1500) << "the window stood still for " << still << " ms";
+
+    turns.Begin("Add Folder on a slow share");
+    form->Command1_Click();
+    EXPECT_EQ(turns.StillSlices(), QString());
+    EXPECT_EQ(shown.reports.errors.join(QStringLiteral("; ")).toStdString(), "");
+    EXPECT_EQ(form->TavButton3->Caption(), QStringLiteral("OK")) << "the run never ended";
 
     delete form.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
