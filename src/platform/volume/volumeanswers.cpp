@@ -305,6 +305,12 @@ bool waitForAnswer(std::unique_lock<std::mutex>& hold, Ask& ask, Mount& m, Clock
         const std::optional<Clock::time_point> ahead = ask.started ? std::nullopt : workAhead(*ask.lane);
         if (ask.started || ahead) {
             until = std::max(askedAt, ask.started ? lastSign(ask) : *ahead) + budget;
+            // A caller that turns its window holds nothing: any answer of the mount meanwhile (its
+            // requests served in turn behind others', on a share over a slow link) is a sign of
+            // life for it too.
+            if (turn)
+                until = std::max(until, Clock::time_point(Clock::duration(m.life.load(std::memory_order_relaxed))) +
+                                            budget);
             if (Clock::now() >= until) return false;
         } else if (Clock::now() >= until) {
             ask.startWaited = true;
