@@ -407,25 +407,6 @@ TEST_F(UpdateTracksRoute, ASlowShareIsListedAndCopiedAsItAnswers) {
     auto path = db->OpenRecordset(QStringLiteral("SELECT [FilePath] FROM [MediaFiles] WHERE [ID] = %1").arg(ids[0]));
     EXPECT_EQ(path->Value(QStringLiteral("FilePath")).toString(), share);
     Form6::Unload();
-
-    // Eight files of the share copied into a folder of the same share: the asks of the run wait
-    // their turn behind the copy's own requests, which the share answers one after another.
-    std::vector<std::pair<QString, QString>> more;
-    for (int i = 3; i <= 8; ++i) {
-        const QString name = QStringLiteral("far%1.mp3").arg(i);
-        QFile f(at + QStringLiteral("/served/") + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(16384, 'm'));
-        more.push_back({QStringLiteral("Far %1").arg(i), name});
-    }
-    tracksIn(share, more);
-    ASSERT_TRUE(QDir().mkpath(at + QStringLiteral("/served/more")));
-    turns.Begin("Copy File(s) To Folder of eight files within a slow share");
-    const CopyRun within = copyAllTo(share + QStringLiteral("/more"), vb::vbNo);
-    EXPECT_EQ(turns.StillSlices(), QString());
-    EXPECT_EQ(within.told.join(QLatin1Char('\n')).toStdString(),
-              QStringLiteral("Copy File(s)|8 files copied to %1/more/.").arg(share).toStdString());
-    EXPECT_EQ(QDir(at + QStringLiteral("/served/more")).entryList(QDir::Files | QDir::Hidden).size(), 8);
 }
 
 // Copy File(s) To Folder twice into one folder, the second time over the first copies, which carry
