@@ -75,7 +75,8 @@ QVector<FolderShell::Volume> FolderShell::Volumes() const {
 }
 
 bool FolderShell::DriveReady(const QString& root) const {
-    const std::optional<volume::VolumeState> a = volume::AskVolumes({root}).front();
+    // Asked when the user takes the drive: a share over a slow link is waited for, the window turning.
+    const std::optional<volume::VolumeState> a = volume::AskVolumes({root}, volume::kVolumeWaitMs, TurnWithoutInput).front();
     return a && a->Ready;
 }
 

@@ -652,7 +652,7 @@ Clock::duration budgetOf(int waitMs) {
 
 } // namespace
 
-std::vector<std::optional<VolumeState>> AskVolumes(const QStringList& roots, int waitMs) {
+std::vector<std::optional<VolumeState>> AskVolumes(const QStringList& roots, int waitMs, const WaitTurn& turn) {
     QStringList questions;
     for (const QString& root : roots)
         questions << QStringLiteral("volume\n") + root;
@@ -665,7 +665,8 @@ std::vector<std::optional<VolumeState>> AskVolumes(const QStringList& roots, int
                 answer.state.BytesFree = storage.bytesFree();
                 answer.state.Label = storage.name();
             }
-        });
+        },
+        turn);
     std::vector<std::optional<VolumeState>> out(roots.size());
     for (size_t i = 0; i < asked.size(); ++i)
         if (asked[i]) out[i] = asked[i]->answer.state;

@@ -71,7 +71,10 @@ void StillAnswering();
 
 // Asks the volumes mounted at `roots` side by side, each waited for through `waitMs` of silence;
 // an entry is empty for a root that has not answered.
-std::vector<std::optional<VolumeState>> AskVolumes(const QStringList& roots, int waitMs = kVolumeWaitMs);
+// With `turn` (called while it waits, the window turning) it waits as a run does: a share over a
+// slow link is waited for.
+std::vector<std::optional<VolumeState>> AskVolumes(const QStringList& roots, int waitMs = kVolumeWaitMs,
+                                                   const WaitTurn& turn = {});
 
 // The mount point of `table` that the absolute, clean `path` lies on: the longest that holds it;
 // "" when none does.
